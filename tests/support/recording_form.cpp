@@ -1,0 +1,152 @@
+#include "recording_form.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <stdexcept>
+
+#include "form1_layout.h"
+#include "handlers.h"
+
+std::string NameOf(Control control) {
+  static const std::map<Control, std::string> Names = {
+      {Control::Form1, "Form1"},       {Control::Label1, "Label1"},
+      {Control::Label2, "Label2"},     {Control::Label3, "Label3"},
+      {Control::Label4, "Label4"},     {Control::Label5, "Label5"},
+      {Control::Label6, "Label6"},     {Control::Label7, "Label7"},
+      {Control::Label8, "Label8"},     {Control::Label9, "Label9"},
+      {Control::Label10, "Label10"},   {Control::Label11, "Label11"},
+      {Control::Label12, "Label12"},   {Control::Label13, "Label13"},
+      {Control::Label14, "Label14"},   {Control::Label15, "Label15"},
+      {Control::Frame1, "Frame1"},     {Control::Option1, "Option1"},
+      {Control::Option2, "Option2"},   {Control::Option3, "Option3"},
+      {Control::Option4, "Option4"},   {Control::Command1, "Command1"},
+      {Control::Command2, "Command2"}, {Control::Command3, "Command3"},
+      {Control::Command4, "Command4"}, {Control::Timer1, "Timer1"},
+      {Control::Picture1, "Picture1"},
+  };
+  return Names.at(control);
+}
+
+RecordingForm::RecordingForm(TestState& state) : state_(state) {
+  for (const ControlRow& row : Form1Controls) {
+    controls_[row.control] = {std::string(row.caption),
+                              row.shown,
+                              false,
+                              true,
+                              row.background.value_or(Rgb{0, 0, 0}),
+                              row.left,
+                              row.top};
+  }
+  controls_[Control::Form1] = {
+      std::string(Form1Caption), true,          false, true, Form1BackColor,
+      Form1ScreenLeft,           Form1ScreenTop};
+  controls_[Control::Timer1] = {"", false, false, true, {0, 0, 0}, 0, 0};
+}
+
+void RecordingForm::Record(std::string entry) {
+  if (ended_) ++callsAfterEnd_;
+  log_.push_back(std::move(entry));
+}
+
+void RecordingForm::Click(Control button) {
+  const Handler handler = ClickHandlerOf(button);
+  if (handler == nullptr) throw std::logic_error(NameOf(button) + " has no Click handler");
+  handler(state_, *this);
+}
+
+void RecordingForm::Tick() {
+  if (controls_.at(Control::Timer1).enabled) Timer1_Timer(state_, *this);
+}
+
+void RecordingForm::Select(Control option) {
+  for (Control other : {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
+    controls_.at(other).value = other == option;
+  }
+}
+
+void RecordingForm::ScriptDraws(const std::vector<double>& draws) {
+  draws_.insert(draws_.end(), draws.begin(), draws.end());
+}
+
+void RecordingForm::DrawFrom(std::function<double()> source) { source_ = std::move(source); }
+
+std::vector<double> RecordingForm::DrawsFor(const std::vector<int>& candidates, int layoutRoll) {
+  // The middle of each value's interval, so the floor is beyond doubt.
+  std::vector<double> draws;
+  for (int c : candidates) draws.push_back((c - 1 + 0.5) / QuestionCount);
+  draws.push_back((layoutRoll - 50 + 0.5) / 150);
+  return draws;
+}
+
+void RecordingForm::SetCaption(Control control, std::string_view text) {
+  Record("SetCaption " + NameOf(control) + " \"" + std::string(text) + "\"");
+  controls_.at(control).caption = text;
+}
+
+std::string RecordingForm::GetCaption(Control control) const {
+  return controls_.at(control).caption;
+}
+
+bool RecordingForm::GetValue(Control control) const { return controls_.at(control).value; }
+
+void RecordingForm::SetValue(Control control, bool value) {
+  Record("SetValue " + NameOf(control) + (value ? " True" : " False"));
+  if (const Handler handler = ClickHandlerOf(control)) {
+    if (value) handler(state_, *this);
+    return;
+  }
+  if (value) {
+    Select(control);
+  } else {
+    controls_.at(control).value = false;
+  }
+}
+
+void RecordingForm::SetVisible(Control control, bool visible) {
+  Record("SetVisible " + NameOf(control) + (visible ? " True" : " False"));
+  controls_.at(control).visible = visible;
+}
+
+void RecordingForm::SetBackColor(Control control, Rgb color) {
+  Record("SetBackColor " + NameOf(control) + " " + std::to_string(color.red) + "," +
+         std::to_string(color.green) + "," + std::to_string(color.blue));
+  controls_.at(control).backColor = color;
+}
+
+void RecordingForm::Move(Control control, int left, int top) {
+  Record("Move " + NameOf(control) + " " + std::to_string(left) + " " + std::to_string(top));
+  controls_.at(control).left = left;
+  controls_.at(control).top = top;
+}
+
+void RecordingForm::SetEnabled(Control control, bool enabled) {
+  Record("SetEnabled " + NameOf(control) + (enabled ? " True" : " False"));
+  controls_.at(control).enabled = enabled;
+}
+
+void RecordingForm::MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
+  Record("MsgBox \"" + std::string(prompt) + "\" " + std::to_string(static_cast<int>(style)) +
+         " \"" + std::string(title) + "\"");
+  boxes_.push_back({std::string(prompt), style, std::string(title)});
+}
+
+void RecordingForm::Randomize() { Record("Randomize"); }
+
+double RecordingForm::Rnd() {
+  if (ended_) ++callsAfterEnd_;
+  ++drawsTaken_;
+  if (!draws_.empty()) {
+    const double u = draws_.front();
+    draws_.pop_front();
+    return u;
+  }
+  if (source_) return source_();
+  ADD_FAILURE() << "the engine drew more numbers than the test scripted";
+  return 0.0;
+}
+
+void RecordingForm::End() {
+  Record("End");
+  ended_ = true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "forms_toolkit.h"
+#include "test_state.h"
+
+// The name a control has on the window, for readable logs and failure messages.
+std::string NameOf(Control control);
+
+struct ControlProperties {
+  std::string caption;
+  bool visible = true;
+  bool value = false;
+  bool enabled = true;
+  Rgb backColor{0, 0, 0};
+  int left = 0;
+  int top = 0;
+};
+
+struct MessageBoxShown {
+  std::string prompt;
+  MsgBoxStyle style;
+  std::string title;
+  friend bool operator==(const MessageBoxShown&, const MessageBoxShown&) = default;
+};
+
+// A window of controls in memory, opened as Form1's layout gives it, that records every call
+// the engine makes. Setting Value of a command button to True runs its bound Click handler
+// nested, as the real window does; draws come from a script.
+class RecordingForm : public FormsToolkit {
+ public:
+  explicit RecordingForm(TestState& state);
+
+  // What the pupil does: these run the bound handlers, like the real window.
+  void Click(Control button);
+  void Tick();
+  void Select(Control option);  // clears the other three, raises nothing
+
+  // Draws handed out by Rnd, first in first out. Running out fails the test.
+  void ScriptDraws(const std::vector<double>& draws);
+  // Every draw after the script is taken from this source instead (for long random plays).
+  void DrawFrom(std::function<double()> source);
+  // The draws that give these shuffle candidates (1 to 22) and then this layout roll (50 to 199).
+  static std::vector<double> DrawsFor(const std::vector<int>& candidates, int layoutRoll);
+
+  const ControlProperties& operator[](Control control) const { return controls_.at(control); }
+  const std::vector<std::string>& Log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+  const std::vector<MessageBoxShown>& MessageBoxes() const { return boxes_; }
+  bool Ended() const { return ended_; }
+  // Calls that reached the window after End: each is a fault.
+  int CallsAfterEnd() const { return callsAfterEnd_; }
+  int DrawsTaken() const { return drawsTaken_; }
+
+  void SetCaption(Control control, std::string_view text) override;
+  std::string GetCaption(Control control) const override;
+  bool GetValue(Control control) const override;
+  void SetValue(Control control, bool value) override;
+  void SetVisible(Control control, bool visible) override;
+  void SetBackColor(Control control, Rgb color) override;
+  void Move(Control control, int left, int top) override;
+  void SetEnabled(Control control, bool enabled) override;
+  void MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
+  void Randomize() override;
+  double Rnd() override;
+  void End() override;
+
+ private:
+  void Record(std::string entry);
+
+  TestState& state_;
+  std::map<Control, ControlProperties> controls_;
+  std::vector<std::string> log_;
+  std::vector<MessageBoxShown> boxes_;
+  std::deque<double> draws_;
+  std::function<double()> source_;
+  int drawsTaken_ = 0;
+  bool ended_ = false;
+  int callsAfterEnd_ = 0;
+};
