@@ -44,11 +44,6 @@ RecordingForm::RecordingForm(TestState& state) : state_(state) {
   controls_[Control::Timer1] = {"", false, false, true, {0, 0, 0}, 0, 0};
 }
 
-void RecordingForm::Record(std::string entry) {
-  if (ended_) ++callsAfterEnd_;
-  log_.push_back(std::move(entry));
-}
-
 void RecordingForm::Click(Control button) {
   const Handler handler = ClickHandlerOf(button);
   if (handler == nullptr) throw std::logic_error(NameOf(button) + " has no Click handler");
@@ -80,7 +75,7 @@ std::vector<double> RecordingForm::DrawsFor(const std::vector<int>& candidates, 
 }
 
 void RecordingForm::SetCaption(Control control, std::string_view text) {
-  Record("SetCaption " + NameOf(control) + " \"" + std::string(text) + "\"");
+  Record([&] { return "SetCaption " + NameOf(control) + " \"" + std::string(text) + "\""; });
   controls_.at(control).caption = text;
 }
 
@@ -91,7 +86,7 @@ std::string RecordingForm::GetCaption(Control control) const {
 bool RecordingForm::GetValue(Control control) const { return controls_.at(control).value; }
 
 void RecordingForm::SetValue(Control control, bool value) {
-  Record("SetValue " + NameOf(control) + (value ? " True" : " False"));
+  Record([&] { return "SetValue " + NameOf(control) + (value ? " True" : " False"); });
   if (const Handler handler = ClickHandlerOf(control)) {
     if (value) handler(state_, *this);
     return;
@@ -104,34 +99,42 @@ void RecordingForm::SetValue(Control control, bool value) {
 }
 
 void RecordingForm::SetVisible(Control control, bool visible) {
-  Record("SetVisible " + NameOf(control) + (visible ? " True" : " False"));
+  Record([&] { return "SetVisible " + NameOf(control) + (visible ? " True" : " False"); });
   controls_.at(control).visible = visible;
 }
 
 void RecordingForm::SetBackColor(Control control, Rgb color) {
-  Record("SetBackColor " + NameOf(control) + " " + std::to_string(color.red) + "," +
-         std::to_string(color.green) + "," + std::to_string(color.blue));
+  Record([&] {
+    return "SetBackColor " + NameOf(control) + " " + std::to_string(color.red) + "," +
+           std::to_string(color.green) + "," + std::to_string(color.blue);
+  });
   controls_.at(control).backColor = color;
 }
 
 void RecordingForm::Move(Control control, int left, int top) {
-  Record("Move " + NameOf(control) + " " + std::to_string(left) + " " + std::to_string(top));
+  Record([&] {
+    return "Move " + NameOf(control) + " " + std::to_string(left) + " " + std::to_string(top);
+  });
   controls_.at(control).left = left;
   controls_.at(control).top = top;
 }
 
 void RecordingForm::SetEnabled(Control control, bool enabled) {
-  Record("SetEnabled " + NameOf(control) + (enabled ? " True" : " False"));
+  Record([&] { return "SetEnabled " + NameOf(control) + (enabled ? " True" : " False"); });
   controls_.at(control).enabled = enabled;
 }
 
 void RecordingForm::MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
-  Record("MsgBox \"" + std::string(prompt) + "\" " + std::to_string(static_cast<int>(style)) +
-         " \"" + std::string(title) + "\"");
+  Record([&] {
+    return "MsgBox \"" + std::string(prompt) + "\" " + std::to_string(static_cast<int>(style)) +
+           " \"" + std::string(title) + "\"";
+  });
   boxes_.push_back({std::string(prompt), style, std::string(title)});
 }
 
-void RecordingForm::Randomize() { Record("Randomize"); }
+void RecordingForm::Randomize() {
+  Record([] { return "Randomize"; });
+}
 
 double RecordingForm::Rnd() {
   if (ended_) ++callsAfterEnd_;
@@ -147,6 +150,6 @@ double RecordingForm::Rnd() {
 }
 
 void RecordingForm::End() {
-  Record("End");
+  Record([] { return "End"; });
   ended_ = true;
 }

@@ -51,6 +51,8 @@ class RecordingForm : public FormsToolkit {
   const ControlProperties& operator[](Control control) const { return controls_.at(control); }
   const std::vector<std::string>& Log() const { return log_; }
   void ClearLog() { log_.clear(); }
+  // Off: calls are no longer written to Log (long random plays); the rest keeps working.
+  void SetLogging(bool on) { logging_ = on; }
   const std::vector<MessageBoxShown>& MessageBoxes() const { return boxes_; }
   bool Ended() const { return ended_; }
   // Calls that reached the window after End: each is a fault.
@@ -71,7 +73,12 @@ class RecordingForm : public FormsToolkit {
   void End() override;
 
  private:
-  void Record(std::string entry);
+  // Counts a call after End; builds the log entry only while logging.
+  template <typename Describe>
+  void Record(Describe describe) {
+    if (ended_) ++callsAfterEnd_;
+    if (logging_) log_.push_back(describe());
+  }
 
   TestState& state_;
   std::map<Control, ControlProperties> controls_;
@@ -82,4 +89,5 @@ class RecordingForm : public FormsToolkit {
   int drawsTaken_ = 0;
   bool ended_ = false;
   int callsAfterEnd_ = 0;
+  bool logging_ = true;
 };
