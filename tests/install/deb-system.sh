@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs the built .deb with apt-get, starts the program through its menu entry's command on an
+# X server with a window manager, checks the window's title and size, closes it with the window
+# manager's close command, then purges the package and checks that it left nothing behind.
+# Installs system-wide: root, or sudo without a password.
+# Usage: deb-system.sh DEB_DIR
+set -euo pipefail
+debs=("$1"/*.deb)
+deb=$(readlink -f "${debs[0]}")
+[ -f "$deb" ] || { echo "FAIL: no .deb in $1" >&2; exit 1; }
+here=$(dirname "$(readlink -f "$0")")
+package=informatics-test
+app_id=org.example.InformationUnitsTest
+title=' Единицы измерения информации. Количество информации. Тест 2'
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
+export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
+work=$(mktemp -d)
+purge() { "${as_root[@]}" apt-get remove --purge -y -qq "$package" >"$work/purge.log" 2>&1; }
+cleanup() {
+  [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
+  dpkg-query -W "$package" >/dev/null 2>&1 && purge
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if dpkg-query -W "$package" >/dev/null 2>&1; then
+  echo "purging $package left from an earlier run"
+  purge || { cat "$work/purge.log"; fail "cannot purge the earlier $package"; }
+fi
+
+# Directories that the package would create: they must go again with it.
+dpkg-deb -c "$deb" | awk '$1 ~ /^d/ { sub(/^\./, "", $6); sub(/\/$/, "", $6); print $6 }' \
+  | while read -r dir; do [ -z "$dir" ] || [ -e "$dir" ] || echo "$dir"; done >"$work/new-dirs"
+
+"${as_root[@]}" apt-get install -y -qq "$deb" >"$work/install.log" 2>&1 \
+  || { cat "$work/install.log"; fail "apt-get install failed"; }
+[ "$(dpkg-query -W -f='${db:Status-Status}' "$package")" = installed ] || fail "not installed"
+dpkg -L "$package" >"$work/files"
+
+desktop=/usr/share/applications/$app_id.desktop
+[ -f "$desktop" ] || fail "no menu entry $desktop"
+command=$(sed -n 's/^Exec=//p' "$desktop")
+program=$(command -v "$command") || fail "the menu entry's command '$command' is not on PATH"
+[ "$program" = /usr/bin/informatics-test ] || fail "the menu entry runs $program"
+
+# -displayfd picks a free display itself, so parallel tests with their own servers never clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start within 10 s"; }
+export DISPLAY=:$(<"$work/display")
+unset QT_QPA_PLATFORM
+
+"$here/window-check.sh" "$command" "$title" 794 428
+
+purge || { cat "$work/purge.log"; fail "apt-get remove --purge failed"; }
+dpkg-query -W "$package" >/dev/null 2>&1 && fail "dpkg still knows $package"
+left=$(while read -r path; do
+         [ -d "$path" ] || [ ! -e "$path" ] || echo "$path"
+       done <"$work/files"
+       while read -r dir; do [ ! -e "$dir" ] || echo "$dir/"; done <"$work/new-dirs")
+[ -z "$left" ] || fail "left behind after purge:"$'\n'"$left"
+echo "installed, ran and purged $(wc -l <"$work/files") paths of $package"

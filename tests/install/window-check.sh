@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# On the X server of $DISPLAY: starts a window manager and COMMAND, waits for its one window,
+# checks its title and client size, closes it through the window manager as the close box does,
+# and expects COMMAND to end with status 0.
+# Usage: window-check.sh COMMAND TITLE WIDTH HEIGHT
+set -euo pipefail
+command=$1
+title=$2
+width=$3
+height=$4
+
+fail() { echo "FAIL: $*" >&2; [ ! -s "$log" ] || { echo "--- program output:"; cat "$log"; } >&2; exit 1; }
+log=$(mktemp)
+wm=
+app=
+cleanup() {
+  [ -z "$app" ] || kill "$app" 2>/dev/null || true
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+  rm -f "$log"
+}
+trap cleanup EXIT
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+
+"$command" >"$log" 2>&1 &
+app=$!
+windows=$(timeout 10 xdotool search --sync --onlyvisible --name 'Тест 2') || fail "no window within 10 s"
+[ "$(wc -l <<<"$windows")" -eq 1 ] || fail "more than one window: $windows"
+window=$windows
+
+shown=$(xdotool getwindowname "$window")
+[ "$shown" = "$title" ] || fail "title is '$shown'"
+info=$(xwininfo -id "$window")
+w=$(sed -n 's/^ *Width: //p' <<<"$info")
+h=$(sed -n 's/^ *Height: //p' <<<"$info")
+[ "$w x $h" = "$width x $height" ] || fail "client area is $w x $h, not $width x $height"
+echo "window $window: '$shown', $w x $h"
+
+wmctrl -i -c "$window"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app" 2>/dev/null && fail "still running 5 s after its window was closed"
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "ended with status $status"
