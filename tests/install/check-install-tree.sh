@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # `cmake --install` into a staging directory installs exactly the expected files, and they fit
 # together: the menu entry runs the installed program and names the installed icon, the icons
-# have their sizes, and the AppStream metadata launches the menu entry.
+# have their sizes, and the AppStream metadata launches the menu entry (also as AppStream's own
+# check of an installed tree sees it).
 # Usage: check-install-tree.sh BUILD_DIR EXPECTED_FILES
 set -euo pipefail
 build=$1
 expected=$2
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-prefix=/usr/local
+prefix=/usr
 
 DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
 root=$stage$prefix
@@ -39,3 +40,4 @@ grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
   || fail "the metainfo does not launch $app_id.desktop"
 grep -q "<binary>informatics-test</binary>" "$metainfo" || fail "the metainfo provides no binary"
+appstreamcli validate-tree --no-net "$stage"

@@ -2,7 +2,7 @@
 # Installs the built .deb with apt-get, starts the program through its menu entry's command on an
 # X server with a window manager, checks the window's title and size, closes it with the window
 # manager's close command, then purges the package and checks that it left nothing behind.
-# Installs system-wide: root, or sudo without a password.
+# Installs system-wide: root, or sudo without a password (skipped, status 77, without either).
 # Usage: deb-system.sh DEB_DIR
 set -euo pipefail
 debs=("$1"/*.deb)
@@ -15,10 +15,16 @@ title=' Единицы измерения информации. Количест
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
+if [ "$(id -u)" -ne 0 ]; then
+  sudo -n true 2>/dev/null || { echo "SKIP: needs root or sudo without a password"; exit 77; }
+  as_root=(sudo -n)
+fi
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 work=$(mktemp -d)
-purge() { "${as_root[@]}" apt-get remove --purge -y -qq "$package" >"$work/purge.log" 2>&1; }
+purge() {
+  "${as_root[@]}" apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=30 "$package" \
+    >"$work/purge.log" 2>&1
+}
 cleanup() {
   [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
   dpkg-query -W "$package" >/dev/null 2>&1 && purge
@@ -35,7 +41,7 @@ fi
 dpkg-deb -c "$deb" | awk '$1 ~ /^d/ { sub(/^\./, "", $6); sub(/\/$/, "", $6); print $6 }' \
   | while read -r dir; do [ -z "$dir" ] || [ -e "$dir" ] || echo "$dir"; done >"$work/new-dirs"
 
-"${as_root[@]}" apt-get install -y -qq "$deb" >"$work/install.log" 2>&1 \
+"${as_root[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=30 "$deb" >"$work/install.log" 2>&1 \
   || { cat "$work/install.log"; fail "apt-get install failed"; }
 [ "$(dpkg-query -W -f='${db:Status-Status}' "$package")" = installed ] || fail "not installed"
 dpkg -L "$package" >"$work/files"
@@ -54,7 +60,7 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(<"$work/display")
 unset QT_QPA_PLATFORM
 
-"$here/window-check.sh" "$command" "$title" 794 428
+"$here/window-check.sh" "$command" "$title" 794 428 "$(sed -n 's/^StartupWMClass=//p' "$desktop")"
 
 purge || { cat "$work/purge.log"; fail "apt-get remove --purge failed"; }
 dpkg-query -W "$package" >/dev/null 2>&1 && fail "dpkg still knows $package"

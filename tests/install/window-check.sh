@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # On the X server of $DISPLAY: starts a window manager and COMMAND, waits for its one window,
 # checks its title and client size, closes it through the window manager as the close box does,
-# and expects COMMAND to end with status 0.
-# Usage: window-check.sh COMMAND TITLE WIDTH HEIGHT
+# and expects COMMAND to end with status 0. WM_CLASS is the class that docks match to the menu entry.
+# Usage: window-check.sh COMMAND TITLE WIDTH HEIGHT WM_CLASS
 set -euo pipefail
 command=$1
 title=$2
 width=$3
 height=$4
+wm_class=$5
 
 fail() { echo "FAIL: $*" >&2; [ ! -s "$log" ] || { echo "--- program output:"; cat "$log"; } >&2; exit 1; }
 log=$(mktemp)
@@ -37,7 +38,9 @@ info=$(xwininfo -id "$window")
 w=$(sed -n 's/^ *Width: //p' <<<"$info")
 h=$(sed -n 's/^ *Height: //p' <<<"$info")
 [ "$w x $h" = "$width x $height" ] || fail "client area is $w x $h, not $width x $height"
-echo "window $window: '$shown', $w x $h"
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p')
+[ "$class" = "$wm_class" ] || fail "WM_CLASS class is '$class', not '$wm_class'"
+echo "window $window: '$shown', $w x $h, class $class"
 
 wmctrl -i -c "$window"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
