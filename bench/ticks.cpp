@@ -1,0 +1,40 @@
+// The window left open with its clock ticking: prints, for every frame painted, the widgets it
+// repainted ("frame Label13"), and at the end how many ticks there were.
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "control_names.h"
+#include "frame_watch.h"
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 60.5;
+  int qtArgc = 1;
+  FrameWatch app(qtArgc, argv);
+  SetUpLook();
+  Form1 form;
+  form.show();
+  if (!app.WaitForFrame(0)) {
+    std::fprintf(stderr, "the window painted no first frame\n");
+    return 1;
+  }
+  // What follows the first frame at once (activation, focus) is part of opening, not of a
+  // tick; the first tick comes a second after the window opened.
+  app.processEvents();
+
+  std::set<std::string> painted;
+  app.onPaint = [&](QWidget* widget) { painted.insert(ControlNameOf(form, widget)); };
+  app.onFrame = [&] {
+    std::string line = "frame";
+    for (const std::string& name : painted) line += " " + name;
+    std::puts(line.c_str());
+    painted.clear();
+  };
+  const int ticksBefore = form.state().ElapsedSeconds;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QApplication::quit);
+  app.exec();
+  std::printf("ticks %d\n", form.state().ElapsedSeconds - ticksBefore);
+  return 0;
+}
