@@ -1,0 +1,436 @@
+#include "play.h"
+
+#include <bitset>
+#include <exception>
+#include <sstream>
+#include <stdexcept>
+
+#include "recording_form.h"
+#include "test_state.h"
+
+namespace {
+
+constexpr std::array<Event, 10> AllEvents = {
+    Event::Command1, Event::Option1,  Event::Option2,  Event::Option3,     Event::Option4,
+    Event::Command2, Event::Command3, Event::Command4, Event::Command4Key, Event::Tick,
+};
+constexpr std::array<std::string_view, 10> EventNames = {
+    "Command1", "Option1",  "Option2",  "Option3",      "Option4",
+    "Command2", "Command3", "Command4", "Command4-key", "Tick",
+};
+
+// The controls whose look is compared after every event.
+constexpr std::array<Control, 18> Watched = {
+    Control::Label1,   Control::Label4,   Control::Label6,   Control::Label7,   Control::Label8,
+    Control::Label11,  Control::Label13,  Control::Label14,  Control::Frame1,   Control::Option1,
+    Control::Option2,  Control::Option3,  Control::Option4,  Control::Command1, Control::Command2,
+    Control::Command3, Control::Command4, Control::Picture1,
+};
+
+std::string Text(int n) { return std::to_string(n); }
+std::string Text(bool b) { return b ? "True" : "False"; }
+std::string Text(const std::string& s) { return "\"" + s + "\""; }
+
+// Keeps the first broken check; describes it only then, so passing checks build no text.
+class Verdict {
+ public:
+  template <typename Describe>
+  void Require(bool holds, Describe describe) {
+    if (!holds && !failure_) failure_ = describe();
+  }
+  template <typename T>
+  void Same(const char* what, const T& engine, const T& model) {
+    Require(engine == model, [&] {
+      return std::string(what) + ": engine " + Text(engine) + ", model " + Text(model);
+    });
+  }
+  template <typename T>
+  void Same(Control control, const char* property, const T& engine, const T& model) {
+    Require(engine == model, [&] {
+      return NameOf(control) + " " + std::string(property) + ": engine " + Text(engine) +
+             ", model " + Text(model);
+    });
+  }
+  const std::optional<std::string>& Failed() const { return failure_; }
+
+ private:
+  std::optional<std::string> failure_;
+};
+
+bool Places(Control control) {
+  return control == Control::Option1 || control == Control::Option2 ||
+         control == Control::Option3 || control == Control::Option4 ||
+         control == Control::Command4 || control == Control::Picture1;
+}
+
+// Checks the engine's record and window after every event: the invariants of the record, and
+// the record, the window and the message boxes against the model.
+class Checker {
+ public:
+  Checker(const TestState& state, const RecordingForm& form) : state_(state), form_(form) {
+    for (std::size_t i = 0; i < Watched.size(); ++i) watched_[i] = &form[Watched[i]];
+  }
+
+  std::optional<std::string> Check(const Model& model, std::size_t boxesBefore) {
+    Verdict v;
+    Invariants(Started(model), model.ended, v);
+    State(model, v);
+    Window(model, boxesBefore, v);
+    return v.Failed();
+  }
+
+ private:
+  void Invariants(bool started, bool ended, Verdict& v) {
+    const TestState& s = state_;
+    const int n = s.QuestionNumber;
+    if (started) {
+      v.Require(n >= 1 && n <= QuestionCount,
+                [&] { return "QuestionNumber " + Text(n) + " outside 1 to 22 after the start"; });
+      v.Require(s.StartCount == 1,
+                [&] { return "StartCount " + Text(s.StartCount) + " after the start"; });
+      v.Require(s.LayoutRoll >= 50 && s.LayoutRoll <= 199,
+                [&] { return "LayoutRoll " + Text(s.LayoutRoll) + " outside 50 to 199"; });
+      v.Require(s.CheckedCount == n - 1 || s.CheckedCount == n, [&] {
+        return "CheckedCount " + Text(s.CheckedCount) + " with QuestionNumber " + Text(n);
+      });
+    } else {
+      v.Require(n == 0, [&] { return "QuestionNumber " + Text(n) + " before the start"; });
+      v.Require(s.StartCount == 0 && s.LayoutRoll == 0,
+                [] { return std::string("StartCount or LayoutRoll set before the start"); });
+      v.Require(s.CheckedCount == 0 && s.EmptyCheckCount == 0 && s.ErrorCount == 0 &&
+                    s.ExitPressCount == 0,
+                [] { return std::string("a counter moved before the start"); });
+    }
+    // A table equal to one already found sound is sound: scan only when it changed.
+    if (!(s.QuestionOrder == soundOrder_) || started != soundOrderStarted_) {
+      v.Require(OrderSound(started), [&] {
+        return started ? std::string("QuestionOrder is not a permutation of 1 to 22")
+                       : std::string("QuestionOrder filled before the start");
+      });
+      soundOrder_ = s.QuestionOrder;
+      soundOrderStarted_ = started;
+    }
+    v.Require(s.EmptyCheckCount >= 0 && (s.EmptyCheckCount == 0 || s.CheckedCount == n), [&] {
+      return "EmptyCheckCount " + Text(s.EmptyCheckCount) + " with CheckedCount " +
+             Text(s.CheckedCount) + " and QuestionNumber " + Text(n);
+    });
+    v.Require(0 <= s.ErrorCount && s.ErrorCount <= s.CheckedCount && s.CheckedCount <= n &&
+                  n <= QuestionCount,
+              [&] {
+                return "ErrorCount " + Text(s.ErrorCount) + ", CheckedCount " +
+                       Text(s.CheckedCount) + ", QuestionNumber " + Text(n) + " out of order";
+              });
+    if (!ended) {
+      v.Require(s.ExitPressCount == 0 || s.ExitPressCount == 1,
+                [&] { return "ExitPressCount " + Text(s.ExitPressCount) + " while running"; });
+    }
+    v.Require(s.ElapsedSeconds >= 0, [] { return std::string("ElapsedSeconds below 0"); });
+  }
+
+  // All 0 before the start, each of 1 to 22 once after it.
+  bool OrderSound(bool started) const {
+    std::bitset<QuestionCount + 1> seen;
+    for (int p = 1; p <= QuestionCount; ++p) {
+      const int id = state_.QuestionOrder[p];
+      if (!started) {
+        if (id != 0) return false;
+      } else if (id >= 1 && id <= QuestionCount) {
+        seen.set(static_cast<std::size_t>(id));
+      }
+    }
+    return !started || seen.count() == QuestionCount;
+  }
+
+  void State(const Model& m, Verdict& v) {
+    const TestState& s = state_;
+    const bool started = Started(m);
+    const int checked = !started || m.check != Check::Open ? m.question : m.question - 1;
+    v.Same("QuestionNumber", s.QuestionNumber, m.question);
+    v.Same("ErrorCount", s.ErrorCount, m.errors);
+    v.Same("CheckedCount", s.CheckedCount, checked);
+    v.Same("EmptyCheckCount", s.EmptyCheckCount, m.check == Check::Refused ? m.refusals : 0);
+    v.Same("ExitPressCount", s.ExitPressCount, m.exitPresses);
+    v.Same("LayoutRoll", s.LayoutRoll, m.layoutRoll);
+    v.Same("StartCount", s.StartCount, started ? 1 : 0);
+    v.Same("ElapsedSeconds", s.ElapsedSeconds, m.elapsed);
+    if (started && !modelOrderCopied_) {
+      for (int p = 1; p <= QuestionCount; ++p) {
+        modelOrder_[p] = static_cast<std::uint8_t>(m.order[static_cast<std::size_t>(p)]);
+      }
+      modelOrderCopied_ = true;
+    }
+    if (!(s.QuestionOrder == modelOrder_)) {
+      int p = 1;
+      while (s.QuestionOrder[p] == modelOrder_[p]) ++p;
+      v.Require(false, [&] {
+        return "QuestionOrder[" + Text(p) + "]: engine " + Text(int{s.QuestionOrder[p]}) +
+               ", model " + Text(int{modelOrder_[p]});
+      });
+    }
+  }
+
+  void Window(const Model& m, std::size_t boxesBefore, Verdict& v) {
+    for (std::size_t i = 0; i < Watched.size(); ++i) {
+      const Control control = Watched[i];
+      const ControlProperties& engine = *watched_[i];
+      const Shown model = Expected(m, control);
+      v.Require(model.caption.Matches(engine.caption), [&] {
+        return NameOf(control) + " caption: engine " + Text(engine.caption) + ", model " +
+               Text(model.caption.Text());
+      });
+      v.Same(control, "visible", engine.visible, model.visible);
+      v.Same(control, "value", engine.value, model.selected);
+      if (Places(control)) {
+        v.Same(control, "left", engine.left, model.left);
+        v.Same(control, "top", engine.top, model.top);
+      }
+    }
+    v.Same(Control::Timer1, "enabled", timer_.enabled, TimerRunning(m));
+    const auto& boxes = form_.MessageBoxes();
+    const std::size_t shown = boxes.size() - boxesBefore;
+    v.Same("message boxes shown", static_cast<int>(shown), m.box ? 1 : 0);
+    if (shown == 1 && m.box) {
+      const MessageBoxShown& box = boxes.back();
+      v.Same("message box prompt", box.prompt, std::string(m.box->prompt));
+      v.Same("message box style", static_cast<int>(box.style), static_cast<int>(m.box->style));
+      v.Same("message box title", box.title, std::string(BoxTitle));
+    }
+    v.Same("ended", form_.Ended(), m.ended);
+    v.Same("calls after the end", form_.CallsAfterEnd(), 0);
+    v.Same("draws taken", form_.DrawsTaken(), m.draws.Taken());
+  }
+
+  const TestState& state_;
+  const RecordingForm& form_;
+  // Looked up once: the window keeps each control's properties in one place for its life.
+  std::array<const ControlProperties*, Watched.size()> watched_{};
+  const ControlProperties& timer_ = form_[Control::Timer1];
+  QuestionOrderTable soundOrder_;
+  bool soundOrderStarted_ = false;
+  QuestionOrderTable modelOrder_;
+  bool modelOrderCopied_ = false;
+};
+
+void Do(RecordingForm& form, Event event) {
+  switch (event) {
+    case Event::Command1:
+      return form.Click(Control::Command1);
+    case Event::Option1:
+      return form.Select(Control::Option1);
+    case Event::Option2:
+      return form.Select(Control::Option2);
+    case Event::Option3:
+      return form.Select(Control::Option3);
+    case Event::Option4:
+      return form.Select(Control::Option4);
+    case Event::Command2:
+      return form.Click(Control::Command2);
+    case Event::Command3:
+      return form.Click(Control::Command3);
+    case Event::Command4:
+    case Event::Command4Key:
+      return form.Click(Control::Command4);
+    case Event::Tick:
+      return form.Tick();
+  }
+}
+
+std::string Describe(const Model& m) {
+  static constexpr std::array<std::string_view, 3> Checks = {"Open", "Refused", "Evaluated"};
+  if (!Started(m)) return "waiting, clock " + Text(m.elapsed);
+  std::string text = "question " + Text(m.question) + " (id " +
+                     Text(m.order[static_cast<std::size_t>(m.question)]) + ", right Option" +
+                     Text(AnswerSlotOf(m.order[static_cast<std::size_t>(m.question)])) + ") " +
+                     std::string(Checks[static_cast<std::size_t>(m.check)]);
+  if (m.check == Check::Refused) text += " " + Text(m.refusals);
+  text += ", errors " + Text(m.errors) + ", selected " +
+          (m.selected == 0 ? std::string("none") : "Option" + Text(m.selected));
+  if (m.phase == Phase::GradeShown) text += ", grade " + Text(m.grade);
+  return text;
+}
+
+// The last lines of a text of whole lines, after "..." when some are left off.
+std::string LastLines(const std::string& text, int count) {
+  std::size_t from = text.size() - 1;  // its final newline
+  for (int i = 0; i < count; ++i) {
+    if (from == 0 || from == std::string::npos) return text;
+    from = text.rfind('\n', from - 1);
+  }
+  if (from == std::string::npos) return text;
+  return "  ...\n" + text.substr(from + 1);
+}
+
+double Unit(std::mt19937_64& rng) { return static_cast<double>(rng() >> 11) * 0x1.0p-53; }
+bool Chance(std::mt19937_64& rng, double p) { return Unit(rng) < p; }
+template <typename T, std::size_t N>
+T Pick(std::mt19937_64& rng, const std::array<T, N>& from) {
+  return from[rng() % N];
+}
+
+// How one pupil behaves over a run: from orderly to button mashing.
+struct Pupil {
+  double care;         // chance of the next sensible step rather than any reachable event
+  double hurry;        // chance of pressing on before the step is ready for it
+  double tickChance;   // chance that a second passes before the next action
+  double wrongChance;  // chance of selecting a wrong answer on a sensible step
+  int lastQuestion;    // where a sensible pupil asks for the result
+};
+
+Pupil PupilFor(std::mt19937_64& rng) {
+  Pupil pupil{};
+  pupil.care = Pick(rng, std::array{1.0, 0.95, 0.8, 0.5, 0.2});
+  pupil.hurry = Pick(rng, std::array{0.0, 0.0, 0.2, 0.6});
+  pupil.tickChance = Pick(rng, std::array{0.0, 0.02, 0.1, 0.5});
+  pupil.wrongChance = Pick(rng, std::array{0.0, 0.1, 0.3, 0.6, 1.0});
+  pupil.lastQuestion =
+      Chance(rng, 0.4) ? QuestionCount : static_cast<int>(rng() % QuestionCount) + 1;
+  return pupil;
+}
+
+Event Hurried(std::mt19937_64& rng) {
+  return Pick(rng,
+              std::array{Event::Command2, Event::Command2, Event::Command4Key, Event::Command3});
+}
+
+Event SensibleEvent(const Model& m, const Pupil& pupil, std::mt19937_64& rng) {
+  if (!Started(m)) return Event::Command1;
+  if (m.phase == Phase::GradeShown) return Event::Command3;
+  if (m.check != Check::Evaluated) {
+    if (Chance(rng, pupil.hurry)) return Hurried(rng);
+    if (m.selected != 0) return Event::Command2;
+    const int right = AnswerSlotOf(m.order[static_cast<std::size_t>(m.question)]);
+    int option = right;
+    if (Chance(rng, pupil.wrongChance)) option = (right + static_cast<int>(rng() % 3)) % 4 + 1;
+    return AllEvents[static_cast<std::size_t>(option)];  // Option1 stands at index 1
+  }
+  if (m.question >= pupil.lastQuestion) return Event::Command3;
+  return Chance(rng, pupil.hurry) ? Event::Command4Key : Event::Command4;
+}
+
+// Command3 ends most runs it reaches: rarely among the random presses, so runs get long.
+Event AnyReachableEvent(const Model& m, std::mt19937_64& rng) {
+  if (Chance(rng, 0.03)) return Event::Command3;
+  std::array<Event, AllEvents.size()> reachable{};
+  std::size_t count = 0;
+  for (Event event : AllEvents) {
+    if (event != Event::Command3 && Reachable(m, event)) reachable[count++] = event;
+  }
+  return reachable[rng() % count];
+}
+
+}  // namespace
+
+std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& events,
+                            std::string* trace) {
+  TestState state;
+  RecordingForm form(state);
+  form.SetLogging(false);
+  DrawStream draws(drawSeed);
+  form.DrawFrom([&draws] { return draws.Next(); });
+  Model model(drawSeed);
+  Checker checker(state, form);
+
+  if (auto failed = checker.Check(model, 0)) return Failure{-1, *failed};
+  for (std::size_t i = 0; i < events.size() && !model.ended; ++i) {
+    const Event event = events[i];
+    if (!Reachable(model, event)) continue;
+    const std::size_t boxesBefore = form.MessageBoxes().size();
+    std::optional<std::string> failed;
+    try {
+      Do(form, event);
+    } catch (const std::exception& error) {
+      failed = std::string("the engine threw: ") + error.what();
+    }
+    const Step step = Apply(model, event);
+    if (trace != nullptr) {
+      *trace += "  " + Text(static_cast<int>(i) + 1) + ". " + std::string(NameOf(event)) + ": " +
+                std::string(NameOf(step)) + "; " + Describe(model) + "\n";
+    }
+    if (!failed) failed = checker.Check(model, boxesBefore);
+    if (failed) return Failure{static_cast<int>(i), *failed};
+  }
+  return std::nullopt;
+}
+
+std::vector<Event> Generate(std::uint64_t seed, int maxEvents, Coverage& coverage) {
+  std::mt19937_64 rng(seed ^ 0x9E3779B97F4A7C15);
+  const Pupil pupil = PupilFor(rng);
+  Model model(seed);
+  std::vector<Event> events;
+  while (!model.ended && static_cast<int>(events.size()) < maxEvents) {
+    Event event = Event::Tick;
+    if (!Reachable(model, Event::Tick) || !Chance(rng, pupil.tickChance)) {
+      event = Chance(rng, pupil.care) ? SensibleEvent(model, pupil, rng)
+                                      : AnyReachableEvent(model, rng);
+    }
+    const Step step = Apply(model, event);
+    coverage.steps[static_cast<std::size_t>(step)] += 1;
+    if (step == Step::Graded) coverage.grades[static_cast<std::size_t>(model.grade)] += 1;
+    events.push_back(event);
+  }
+  coverage.events += static_cast<long long>(events.size());
+  return events;
+}
+
+std::vector<Event> Shrink(std::vector<Event> events,
+                          const std::function<bool(const std::vector<Event>&)>& fails) {
+  for (std::size_t chunk = std::max<std::size_t>(events.size() / 2, 1); chunk >= 1; chunk /= 2) {
+    bool removed = true;
+    while (removed) {
+      removed = false;
+      for (std::size_t start = 0; start < events.size();) {
+        std::vector<Event> candidate(events.begin(), events.begin() + static_cast<long>(start));
+        const std::size_t end = std::min(events.size(), start + chunk);
+        candidate.insert(candidate.end(), events.begin() + static_cast<long>(end), events.end());
+        if (fails(candidate)) {
+          events = std::move(candidate);
+          removed = true;
+        } else {
+          start += chunk;
+        }
+      }
+    }
+  }
+  return events;
+}
+
+std::string_view NameOf(Event event) { return EventNames[static_cast<std::size_t>(event)]; }
+
+std::vector<Event> Parse(std::string_view text) {
+  std::vector<Event> events;
+  std::istringstream words{std::string(text)};
+  for (std::string word; words >> word;) {
+    std::size_t i = 0;
+    while (i < EventNames.size() && EventNames[i] != word) ++i;
+    if (i == EventNames.size()) throw std::invalid_argument("no event is called " + word);
+    events.push_back(AllEvents[i]);
+  }
+  return events;
+}
+
+std::string Format(const std::vector<Event>& events) {
+  std::string text;
+  for (Event event : events) {
+    if (!text.empty()) text += ' ';
+    text += NameOf(event);
+  }
+  return text;
+}
+
+std::string Report(std::uint64_t seed, const std::vector<Event>& events, const Failure& failure) {
+  std::string report = "seed " + std::to_string(seed) +
+                       " fails (rerun with MODEL_SEED=" + std::to_string(seed) +
+                       ")\n  after event " + Text(failure.event + 1) + " of " +
+                       Text(static_cast<int>(events.size())) + ": " + failure.what + "\n";
+  const std::vector<Event> cut(events.begin(), events.begin() + failure.event + 1);
+  const std::vector<Event> shortest = Shrink(cut, [seed](const std::vector<Event>& candidate) {
+    return Play(seed, candidate).has_value();
+  });
+  std::string trace;
+  const std::optional<Failure> last = Play(seed, shortest, &trace);
+  report += "shortest failing list (" + Text(static_cast<int>(shortest.size())) +
+            " events, draws of seed " + std::to_string(seed) + "):\n  " + Format(shortest) + "\n" +
+            LastLines(trace, 12);
+  if (last) report += "  fails: " + last->what + "\n";
+  return report;
+}

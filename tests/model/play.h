@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reference_model.h"
+
+// Plays lists of pupil events on the engine (through the recording window) and on the model side
+// by side, checking after every event.
+
+struct Failure {
+  int event;  // index of the event after which a check failed; -1 for the window as it opened
+  std::string what;
+};
+
+// Events the model finds unreachable are passed over, so any sublist of a run can be replayed.
+// With a trace, every played event adds a line: what the model saw it do.
+std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& events,
+                            std::string* trace = nullptr);
+
+// How often the random plays took each step of the model, and reached each grade.
+struct Coverage {
+  std::array<long long, static_cast<std::size_t>(Step::Count)> steps{};
+  std::array<long long, 6> grades{};
+  long long events = 0;
+};
+
+// One random run of a pupil for this seed: its draws come from the same seed. Ends at the end of
+// the program or after maxEvents.
+std::vector<Event> Generate(std::uint64_t seed, int maxEvents, Coverage& coverage);
+
+// A shortest list found by removing chunks, then single events, while it still fails.
+std::vector<Event> Shrink(std::vector<Event> events,
+                          const std::function<bool(const std::vector<Event>&)>& fails);
+
+std::string_view NameOf(Event event);
+// Names separated by spaces, as Format writes them; throws on an unknown name.
+std::vector<Event> Parse(std::string_view text);
+std::string Format(const std::vector<Event>& events);
+
+// The failure of a seed's run, its shortest failing list and the trace of that list.
+std::string Report(std::uint64_t seed, const std::vector<Event>& events, const Failure& failure);

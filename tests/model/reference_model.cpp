@@ -1,0 +1,347 @@
+#include "reference_model.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+
+#include "question_bank.h"
+
+namespace {
+
+constexpr int Questions = 22;
+constexpr int FewestGraded = 5;
+
+// By question 1 to 22.
+constexpr std::array<int, Questions> AnswerKey = {4, 2, 3, 3, 3, 3, 3, 4, 2, 3, 4,
+                                                  2, 1, 2, 3, 1, 4, 2, 4, 2, 4, 3};
+
+// The option button in each row reading from the top, for the rolls 50-99, 100-149, 150-199.
+constexpr std::array<std::array<int, 4>, 3> RowsFromTop = {
+    {{4, 1, 2, 3}, {3, 2, 4, 1}, {2, 3, 1, 4}}};
+struct Place {
+  int left;
+  int top;
+};
+constexpr std::array<Place, 4> Rows = {{{360, 360}, {350, 900}, {350, 1500}, {350, 2100}}};
+constexpr Place OffScreen{14000, 10000};
+
+constexpr std::array<std::string_view, 4> GradeTexts = {"Ваша оценка: 2", "Ваша оценка: 3",
+                                                        "Ваша оценка: 4", "Ваша оценка: 5"};
+
+constexpr ExpectedBox ChooseAnswer{"Выберите ответ", MsgBoxStyle::Question};
+constexpr ExpectedBox CheckBeforeNext{"Нажмите кнопку ПРОВЕРИТЬ", MsgBoxStyle::Question};
+constexpr ExpectedBox CheckBeforeExit{"Нажмите кнопку ПРОВЕРИТЬ    ", MsgBoxStyle::Information};
+constexpr ExpectedBox ShowTeacher{"Покажите результат учителю", MsgBoxStyle::Question};
+
+int Candidate(double u, int count) { return static_cast<int>(std::floor(u * count)); }
+
+// Exact fractions: right / asked against 9/10, 3/4 and 1/2.
+int GradeOf(int asked, int wrong) {
+  const int right = asked - wrong;
+  if (10 * right >= 9 * asked) return 5;
+  if (4 * right >= 3 * asked) return 4;
+  if (2 * right >= asked) return 3;
+  return 2;
+}
+
+bool Graded(const Model& model) { return model.phase == Phase::GradeShown; }
+
+int OptionNumber(Control control) {
+  switch (control) {
+    case Control::Option1:
+      return 1;
+    case Control::Option2:
+      return 2;
+    case Control::Option3:
+      return 3;
+    case Control::Option4:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+int OptionNumber(Event event) {
+  switch (event) {
+    case Event::Option1:
+      return 1;
+    case Event::Option2:
+      return 2;
+    case Event::Option3:
+      return 3;
+    case Event::Option4:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+const QuestionEntry& QuestionOnDisplay(const Model& model) {
+  return QuestionBank[static_cast<std::size_t>(
+      model.order[static_cast<std::size_t>(model.question)] - 1)];
+}
+
+Place PlaceOfOption(const Model& model, int option) {
+  if (!Started(model)) return Rows[0];
+  const auto& rows = RowsFromTop[static_cast<std::size_t>((model.layoutRoll - 50) / 50)];
+  std::size_t row = 0;
+  while (rows[row] != option) ++row;
+  return Rows[row];
+}
+
+void Start(Model& model) {
+  std::array<bool, Questions + 1> placed{};
+  for (int position = 1; position <= Questions; ++position) {
+    int c = 0;
+    do c = Candidate(model.draws.Next(), Questions) + 1;
+    while (placed[static_cast<std::size_t>(c)]);
+    placed[static_cast<std::size_t>(c)] = true;
+    model.order[static_cast<std::size_t>(position)] = c;
+  }
+  model.layoutRoll = Candidate(model.draws.Next(), 150) + 50;
+  model.phase = Phase::Running;
+  model.question = 1;
+  model.check = Check::Open;
+  model.selected = 0;
+  model.accepted = false;
+}
+
+Step CheckAnswer(Model& model) {
+  if (!Started(model)) return Step::CheckBeforeStart;
+  if (model.check == Check::Evaluated) return Step::CheckIgnored;
+  const bool wasRefused = model.check == Check::Refused;
+  if (model.selected == 0) {
+    model.box = ChooseAnswer;
+    model.check = Check::Refused;
+    model.refusals += 1;
+    return wasRefused ? Step::CheckRefusedAgain : Step::CheckRefused;
+  }
+  if (model.selected != AnswerSlotOf(model.order[static_cast<std::size_t>(model.question)])) {
+    model.errors += 1;
+  }
+  model.errorsShown = true;
+  model.accepted = true;
+  model.check = Check::Evaluated;
+  model.refusals = 0;
+  return wasRefused ? Step::CheckEvaluatedLate : Step::CheckEvaluated;
+}
+
+Step MoveOn(Model& model) {
+  model.accepted = false;
+  if (model.check != Check::Evaluated) {
+    model.box = CheckBeforeNext;
+    return Step::NextRefused;
+  }
+  if (model.question == Questions) return Step::NextAtLastQuestion;
+  model.selected = 0;
+  model.question += 1;
+  model.check = Check::Open;
+  return Step::NextAccepted;
+}
+
+Step Finish(Model& model) {
+  if (Started(model) && model.check != Check::Evaluated) {
+    model.box = CheckBeforeExit;
+    return Step::ExitRefused;
+  }
+  if (model.question < FewestGraded) {
+    model.ended = true;
+    return Step::EndedWithoutGrade;
+  }
+  model.exitPresses += 1;
+  if (model.exitPresses == 2) {
+    model.ended = true;
+    return Step::EndedAfterGrade;
+  }
+  model.phase = Phase::GradeShown;
+  model.grade = GradeOf(model.question, model.errors);
+  model.box = ShowTeacher;
+  return Step::Graded;
+}
+
+Caption Decimal(int n) { return {"", n}; }
+
+}  // namespace
+
+double DrawStream::Next() {
+  ++taken_;
+  const std::uint64_t bits = bits_();
+  // One draw in sixteen is an edge: 0, the largest double below 1, or a boundary between two
+  // candidates or two layouts.
+  if ((bits & 15) == 0) {
+    const int k = static_cast<int>((bits >> 4) % 25);
+    if (k == 0) return 0.0;
+    if (k == 1) return std::nextafter(1.0, 0.0);
+    if (k == 2) return 50.0 / 150;
+    if (k == 3) return 100.0 / 150;
+    return (k - 3) / 22.0;
+  }
+  return static_cast<double>(bits >> 11) * 0x1.0p-53;
+}
+
+std::string_view NameOf(Step step) {
+  static constexpr std::array<std::string_view, static_cast<std::size_t>(Step::Count)> Names = {
+      "started",
+      "option selected",
+      "check before the start: nothing",
+      "check refused: Open to Refused",
+      "check refused again",
+      "checked: Open to Evaluated",
+      "checked: Refused to Evaluated",
+      "check ignored: already Evaluated",
+      "next refused",
+      "next accepted",
+      "next at the last question: nothing",
+      "exit refused",
+      "ended without a grade",
+      "grade shown",
+      "ended after the grade",
+      "tick",
+  };
+  return Names[static_cast<std::size_t>(step)];
+}
+
+bool Started(const Model& model) { return model.phase != Phase::Waiting; }
+
+bool TimerRunning(const Model& model) { return !Graded(model); }
+
+bool Reachable(const Model& model, Event event) {
+  if (model.ended) return false;
+  switch (event) {
+    case Event::Command1:
+      return !Started(model);
+    case Event::Option1:
+    case Event::Option2:
+    case Event::Option3:
+    case Event::Option4:
+      return Started(model);
+    case Event::Command2:
+    case Event::Command3:
+      return true;
+    case Event::Command4:
+      return Started(model) && !Graded(model) && model.question != Questions;
+    case Event::Command4Key:
+      return Started(model) && !Graded(model);
+    case Event::Tick:
+      return TimerRunning(model);
+  }
+  return false;
+}
+
+Step Apply(Model& model, Event event) {
+  model.box.reset();
+  switch (event) {
+    case Event::Command1:
+      Start(model);
+      return Step::Started;
+    case Event::Option1:
+    case Event::Option2:
+    case Event::Option3:
+    case Event::Option4:
+      model.selected = OptionNumber(event);
+      return Step::Selected;
+    case Event::Command2:
+      return CheckAnswer(model);
+    case Event::Command3:
+      return Finish(model);
+    case Event::Command4:
+    case Event::Command4Key:
+      return MoveOn(model);
+    case Event::Tick:
+      model.elapsed += 1;
+      return Step::Ticked;
+  }
+  return Step::Count;
+}
+
+bool Caption::Matches(std::string_view shown) const {
+  if (number < 0) return shown == text;
+  std::array<char, 12> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  return shown == std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
+std::string Caption::Text() const {
+  return number < 0 ? std::string(text) : std::to_string(number);
+}
+
+int AnswerSlotOf(int questionId) { return AnswerKey[static_cast<std::size_t>(questionId - 1)]; }
+
+Shown Expected(const Model& model, Control control) {
+  const bool started = Started(model);
+  Shown shown;
+  switch (control) {
+    case Control::Label1:
+      if (started) shown.caption.text = QuestionOnDisplay(model).QuestionText;
+      break;
+    case Control::Label4:
+      if (model.errorsShown) shown.caption = Decimal(model.errors);
+      break;
+    case Control::Label6:
+      if (started) shown.caption = Decimal(model.question);
+      break;
+    case Control::Label7:
+      if (model.accepted) shown.caption.text = "Ответ принят";
+      shown.visible = !Graded(model);
+      break;
+    case Control::Label8:
+      if (started) shown.caption.text = "из 22";
+      break;
+    case Control::Label11:
+      if (model.elapsed > 0) shown.caption = Decimal(model.elapsed / 60);
+      break;
+    case Control::Label13:
+      if (model.elapsed > 0) shown.caption = Decimal(model.elapsed % 60);
+      break;
+    case Control::Label14:
+      if (Graded(model)) shown.caption.text = GradeTexts[static_cast<std::size_t>(model.grade - 2)];
+      shown.visible = Graded(model);
+      break;
+    case Control::Frame1:
+      if (started) shown.caption.text = "Выберите ответ (изменения вносите до ПРОВЕРКИ)";
+      break;
+    case Control::Option1:
+    case Control::Option2:
+    case Control::Option3:
+    case Control::Option4: {
+      const int option = OptionNumber(control);
+      if (started) {
+        shown.caption.text =
+            QuestionOnDisplay(model).OptionText[static_cast<std::size_t>(option - 1)];
+      }
+      shown.visible = started;
+      shown.selected = model.selected == option;
+      const Place place = PlaceOfOption(model, option);
+      shown.left = place.left;
+      shown.top = place.top;
+      break;
+    }
+    case Control::Command1:
+      shown.caption.text = "Начать тест";
+      shown.visible = !started;
+      break;
+    case Control::Command2:
+      shown.caption.text = "Проверить";
+      break;
+    case Control::Command3:
+      shown.caption.text = "Выход";
+      break;
+    case Control::Command4: {
+      shown.caption.text = "Следующий вопрос";
+      shown.visible = started && !Graded(model);
+      const Place place = model.question == Questions ? OffScreen : Place{4560, 5400};
+      shown.left = place.left;
+      shown.top = place.top;
+      break;
+    }
+    case Control::Picture1: {
+      const Place place = started ? OffScreen : Place{720, 1200};
+      shown.left = place.left;
+      shown.top = place.top;
+      break;
+    }
+    default:
+      break;
+  }
+  return shown;
+}
