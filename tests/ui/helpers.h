@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "forms_toolkit.h"
+
+inline QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline QColor Color(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+// For failure messages: the control's own name.
+inline const char* NameOf(Control control) {
+  static constexpr std::array<const char*, 27> Names = {
+      "Form1",    "Label1",   "Label2",   "Label3",   "Label4",  "Label5",  "Label6",
+      "Label7",   "Label8",   "Label9",   "Label10",  "Label11", "Label12", "Label13",
+      "Label14",  "Label15",  "Frame1",   "Option1",  "Option2", "Option3", "Option4",
+      "Command1", "Command2", "Command3", "Command4", "Timer1",  "Picture1"};
+  return Names.at(static_cast<std::size_t>(control));
+}
+
+struct BoxSeen {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon;
+  QMessageBox::StandardButtons buttons;
+  Qt::TextFormat format;
+  Qt::WindowModality modality;
+  QWidget* parent;
+};
+
+// Runs the action and closes every message box it opens by clicking its OK button, as the pupil
+// would; returns what the boxes showed, in order.
+template <typename Action>
+std::vector<BoxSeen> ClosingBoxes(Action action) {
+  std::vector<BoxSeen> boxes;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&boxes] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                     box->textFormat(), box->windowModality(), box->parentWidget()});
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+      ok->click();
+    } else {
+      box->reject();
+    }
+  });
+  poll.start();
+  action();
+  return boxes;
+}

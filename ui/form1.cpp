@@ -1,0 +1,279 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "form1_layout.h"
+
+namespace {
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Buttons and frames read "&" as an access key. No caption has one, so every "&" is shown.
+QString WithoutAccessKeys(std::string_view text) { return ToQString(text).replace('&', "&&"); }
+std::string FromWithoutAccessKeys(QString text) { return text.replace("&&", "&").toStdString(); }
+
+QColor ToQColor(Rgb color) { return QColor(color.red, color.green, color.blue); }
+
+// Every size in points is a whole number of pixels at 96 dots per inch, the scale of the places:
+// set in pixels, the text keeps its proportion to the controls whatever the screen reports.
+QFont FontOf(const FontSpec& spec) {
+  QFont font(ToQString(spec.family));
+  font.setPixelSize(static_cast<int>(std::lround(spec.points * 96 / 72)));
+  font.setBold(spec.bold);
+  return font;
+}
+
+Qt::Alignment AlignmentOf(Alignment alignment) {
+  switch (alignment) {
+    case Alignment::Centre:
+      return Qt::AlignHCenter;
+    case Alignment::Right:
+      return Qt::AlignRight;
+    case Alignment::None:
+    case Alignment::Left:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+// Text colours go to every role a widget may draw its text with, depending on kind and style.
+void Paint(QWidget* widget, std::optional<Rgb> text, std::optional<Rgb> background) {
+  QPalette palette = widget->palette();
+  if (text) {
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      palette.setColor(role, ToQColor(*text));
+    }
+  }
+  if (background) {
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
+      palette.setColor(role, ToQColor(*background));
+    }
+  }
+  widget->setPalette(palette);
+}
+
+QWidget* Create(const ControlRow& row, QWidget* container) {
+  switch (row.kind) {
+    case Kind::Label: {
+      auto* label = new QLabel(container);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(true);
+      label->setAlignment(AlignmentOf(row.alignment) | Qt::AlignTop);
+      label->setAutoFillBackground(true);
+      return label;
+    }
+    case Kind::Frame: {
+      auto* frame = new QGroupBox(container);
+      frame->setAutoFillBackground(true);
+      return frame;
+    }
+    case Kind::CommandButton: {
+      auto* button = new QPushButton(container);
+      // Outside a dialog this only lets Enter press the focused button, as it does Space.
+      button->setAutoDefault(true);
+      return button;
+    }
+    case Kind::OptionButton: {
+      auto* option = new QRadioButton(container);
+      option->setAutoFillBackground(true);
+      return option;
+    }
+    case Kind::PictureBox: {
+      auto* picture = new QLabel(container);
+      picture->setPixmap(QPixmap(":/assets/title.gif"));
+      picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      picture->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+      picture->setFocusPolicy(Qt::StrongFocus);
+      return picture;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void SetUpLook() {
+  // The built-in Windows style paints a button face flat in its palette colour, on every desktop.
+  QApplication::setStyle("Windows");
+  QApplication::setPalette(QApplication::style()->standardPalette());
+  // Used only where the font itself is missing. Liberation Sans has the metrics of Arial, and
+  // none of the fonts at hand is closer to MS Sans Serif.
+  QFont::insertSubstitution("Arial", "Liberation Sans");
+  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  // The message boxes' text, so that it does not follow the desktop either.
+  QApplication::setFont(FontOf({"MS Sans Serif", 8.25, false}));
+  QIcon icon;
+  for (int size : {48, 64, 128, 256}) icon.addFile(QString(":/assets/icon%1.png").arg(size));
+  QApplication::setWindowIcon(icon);
+}
+
+int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+Form1::Form1() : options_(new QButtonGroup(this)), timer_(new QTimer(this)) {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(ToQString(Form1Caption));
+  Paint(this, std::nullopt, Form1BackColor);
+  setFixedSize(Pixels(Form1ClientWidth), Pixels(Form1ClientHeight));
+  setGeometry(Pixels(Form1ScreenLeft), Pixels(Form1ScreenTop), width(), height());
+
+  widgets_[Control::Form1] = this;
+  for (const ControlRow& row : Form1Controls) {
+    QWidget* widget = Create(row, widgets_.at(row.container));
+    widgets_[row.control] = widget;
+    widget->setGeometry(Pixels(row.left), Pixels(row.top), Pixels(row.width), Pixels(row.height));
+    if (!row.font.family.empty()) widget->setFont(FontOf(row.font));
+    Paint(widget, row.textColor, row.background);
+    SetCaption(row.control, row.caption);
+    widget->setVisible(row.shown);
+    if (row.kind == Kind::OptionButton) options_->addButton(static_cast<QRadioButton*>(widget));
+    if (Handler handler = ClickHandlerOf(row.control)) {
+      connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
+              [this, handler] { Run(handler); });
+    }
+  }
+
+  // Of two overlapping controls the later row lies above, and labels lie beneath all others.
+  for (const ControlRow& row : Form1Controls) {
+    if (row.kind != Kind::Label) widgets_.at(row.control)->raise();
+  }
+
+  std::vector<const ControlRow*> tabOrder;
+  for (const ControlRow& row : Form1Controls) tabOrder.push_back(&row);
+  std::ranges::sort(tabOrder, {}, &ControlRow::tabIndex);
+  for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+    setTabOrder(widgets_.at(tabOrder[i - 1]->control), widgets_.at(tabOrder[i]->control));
+  }
+  widgets_.at(Control::Command1)->setFocus();
+
+  timer_->setTimerType(Qt::PreciseTimer);
+  timer_->setInterval(Timer1Interval);
+  connect(timer_, &QTimer::timeout, this, [this] { Run(Timer1_Timer); });
+  timer_->start();
+}
+
+QWidget* Form1::widget(Control control) const {
+  const auto found = widgets_.find(control);
+  return found == widgets_.end() ? nullptr : found->second;
+}
+
+void Form1::SetCaption(Control control, std::string_view text) {
+  QWidget* widget = widgets_.at(control);
+  switch (FindControlRow(control)->kind) {
+    case Kind::Label:
+      static_cast<QLabel*>(widget)->setText(ToQString(text));
+      break;
+    case Kind::Frame:
+      static_cast<QGroupBox*>(widget)->setTitle(WithoutAccessKeys(text));
+      break;
+    case Kind::CommandButton:
+    case Kind::OptionButton:
+      static_cast<QAbstractButton*>(widget)->setText(WithoutAccessKeys(text));
+      break;
+    case Kind::PictureBox:
+      break;
+  }
+}
+
+std::string Form1::GetCaption(Control control) const {
+  QWidget* widget = widgets_.at(control);
+  switch (FindControlRow(control)->kind) {
+    case Kind::Label:
+      return static_cast<QLabel*>(widget)->text().toStdString();
+    case Kind::Frame:
+      return FromWithoutAccessKeys(static_cast<QGroupBox*>(widget)->title());
+    case Kind::CommandButton:
+    case Kind::OptionButton:
+      return FromWithoutAccessKeys(static_cast<QAbstractButton*>(widget)->text());
+    case Kind::PictureBox:
+      break;
+  }
+  return {};
+}
+
+bool Form1::GetValue(Control control) const {
+  const auto* button = qobject_cast<const QAbstractButton*>(widgets_.at(control));
+  return button != nullptr && button->isChecked();
+}
+
+void Form1::SetValue(Control control, bool value) {
+  auto* button = qobject_cast<QAbstractButton*>(widgets_.at(control));
+  if (FindControlRow(control)->kind == Kind::CommandButton) {
+    // Emits clicked at once, also while the button is hidden.
+    if (value) button->click();
+    return;
+  }
+  if (value) {
+    button->setChecked(true);
+    return;
+  }
+  // The selected button of an exclusive group ignores a plain uncheck.
+  options_->setExclusive(false);
+  button->setChecked(false);
+  options_->setExclusive(true);
+}
+
+void Form1::SetVisible(Control control, bool visible) { widgets_.at(control)->setVisible(visible); }
+
+void Form1::SetBackColor(Control control, Rgb color) {
+  Paint(widgets_.at(control), std::nullopt, color);
+}
+
+void Form1::Move(Control control, int left, int top) {
+  widgets_.at(control)->move(Pixels(left), Pixels(top));
+}
+
+void Form1::SetEnabled(Control control, bool enabled) {
+  if (control != Control::Timer1) {
+    widgets_.at(control)->setEnabled(enabled);
+  } else if (enabled) {
+    timer_->start();
+  } else {
+    timer_->stop();
+  }
+}
+
+void Form1::MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
+  const QMessageBox::Icon icon =
+      style == MsgBoxStyle::Information ? QMessageBox::Information : QMessageBox::Question;
+  QMessageBox box(icon, ToQString(title), QString(), QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(ToQString(prompt));
+  box.exec();
+}
+
+void Form1::Randomize() { random_.Randomize(); }
+
+double Form1::Rnd() { return random_.Next(); }
+
+void Form1::End() {
+  ended_ = true;
+  timer_->stop();
+  close();
+  QCoreApplication::quit();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  ended_ = true;
+  timer_->stop();
+  QWidget::closeEvent(event);
+}
+
+void Form1::Run(Handler handler) {
+  if (!ended_) handler(state_, *this);
+}
