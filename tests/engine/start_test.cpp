@@ -1,18 +1,276 @@
 #include <gtest/gtest.h>
 
-#include "handlers.h"
-#include "recording_form.h"
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "clock_random.h"
+#include "play.h"
+
+namespace {
+
+const double LargestBelowOne = std::nextafter(1.0, 0.0);
+
+std::vector<int> QuestionOrderOf(const TestState& state) {
+  std::vector<int> order;
+  for (int p = 1; p <= QuestionCount; ++p) order.push_back(state.QuestionOrder[p]);
+  return order;
+}
 
 TEST(Start, LeavesTheTestRunningAtQuestionOne) {
   TestState state;
   RecordingForm form(state);
-  std::vector<int> candidates;
-  for (int c = 1; c <= QuestionCount; ++c) candidates.push_back(c);
-  form.ScriptDraws(RecordingForm::DrawsFor(candidates, 120));
-  form.Click(Control::Command1);
+  Start(form, InReverseOrder(), 175);
+
   EXPECT_EQ(state.QuestionNumber, 1);
+  EXPECT_EQ(state.CheckedCount, 0);
+  EXPECT_EQ(state.EmptyCheckCount, 0);
+  EXPECT_EQ(state.ErrorCount, 0);
+  EXPECT_EQ(state.ExitPressCount, 0);
   EXPECT_EQ(state.StartCount, 1);
-  EXPECT_EQ(state.LayoutRoll, 120);
-  EXPECT_EQ(form[Control::Label1].caption,
-            "Наименьшей единицей измерения количества информации является... ");
+  EXPECT_EQ(state.LayoutRoll, 175);
+  EXPECT_EQ(state.ElapsedSeconds, 0);
+  EXPECT_EQ(QuestionOrderOf(state), InReverseOrder());
+
+  EXPECT_FALSE(form[Control::Command1].visible);
+  EXPECT_TRUE(form[Control::Command4].visible);
+  EXPECT_EQ(form[Control::Picture1].left, 14000);
+  EXPECT_EQ(form[Control::Picture1].top, 10000);
+  EXPECT_EQ(form[Control::Label8].caption, "из 22");
+  EXPECT_EQ(form[Control::Label6].caption, "1");
+  EXPECT_EQ(form[Control::Label7].caption, "");
+  EXPECT_EQ(form[Control::Frame1].caption, FrameCaption);
+  const ExpectedQuestion& shown = ExpectedBank()[21];
+  EXPECT_EQ(form[Control::Label1].caption, shown.questionText);
+  for (int slot = 1; slot <= 4; ++slot) {
+    const ControlProperties& option = form[OptionNumbered(slot)];
+    EXPECT_TRUE(option.visible) << slot;
+    EXPECT_FALSE(option.value) << slot;
+    EXPECT_EQ(option.caption, shown.optionText[static_cast<std::size_t>(slot - 1)]) << slot;
+    EXPECT_EQ(option.backColor, (Rgb{192, 255, 192})) << slot;
+  }
+  EXPECT_TRUE(form.MessageBoxes().empty());
+  EXPECT_FALSE(form.Ended());
+  EXPECT_EQ(form.DrawsTaken(), 23);
 }
+
+// The nested pass of Command4 runs between its Value being set and the seeding, shows no message
+// and puts no question on display; the question comes only at the very end.
+TEST(Start, MakesItsCallsInOrder) {
+  TestState state;
+  RecordingForm form(state);
+  Start(form, InIdOrder(), 120);
+
+  std::vector<std::string> expected = {
+      "Move Picture1 14000 10000",
+      "SetBackColor Option1 192,255,192",
+      "SetBackColor Option2 192,255,192",
+      "SetBackColor Option3 192,255,192",
+      CaptionCall(Control::Label8, "из 22"),
+      "SetValue Command4 True",
+      "SetVisible Command1 False",
+      "SetVisible Command4 True",
+      CaptionCall(Control::Label7, ""),
+      "SetValue Option1 False",
+      "SetValue Option2 False",
+      "SetValue Option3 False",
+      "SetValue Option4 False",
+      CaptionCall(Control::Label6, "1"),
+      "Randomize",
+      CaptionCall(Control::Label7, ""),
+      "Move Option2 350 900",
+      "Move Option4 350 1500",
+      "Move Option1 350 2100",
+      CaptionCall(Control::Frame1, FrameCaption),
+      "SetVisible Option1 True",
+      "SetVisible Option2 True",
+      "SetVisible Option3 True",
+      "SetVisible Option4 True",
+      "SetValue Option1 False",
+      "SetValue Option2 False",
+      "SetValue Option3 False",
+      "SetValue Option4 False",
+      CaptionCall(Control::Label6, "1"),
+  };
+  for (const std::string& call : PresentCalls(1)) expected.push_back(call);
+  EXPECT_EQ(form.Log(), expected);
+}
+
+// Every draw comes after the seeding and after the nested pass has done its work.
+TEST(Start, DrawsOnlyAfterSeedingAndTheNestedPass) {
+  TestState state;
+  RecordingForm form(state);
+  std::vector<double> script = RecordingForm::DrawsFor(InIdOrder(), 60);
+  std::size_t next = 0;
+  form.DrawFrom([&] {
+    const std::vector<std::string>& log = form.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Randomize"), log.end());
+    EXPECT_EQ(state.QuestionNumber, 1);
+    EXPECT_FALSE(form[Control::Command1].visible);
+    EXPECT_TRUE(form[Control::Command4].visible);
+    EXPECT_EQ(form[Control::Label1].caption, "");
+    EXPECT_TRUE(form.MessageBoxes().empty());
+    return script.at(next++);
+  });
+  form.Click(Control::Command1);
+  EXPECT_EQ(next, script.size());
+  EXPECT_EQ(state.LayoutRoll, 60);
+}
+
+struct ShuffleCase {
+  const char* name;
+  std::vector<int> candidates;
+  std::vector<int> order;
+};
+void PrintTo(const ShuffleCase& c, std::ostream* os) { *os << c.name; }
+
+class ShuffleRejection : public ::testing::TestWithParam<ShuffleCase> {};
+
+TEST_P(ShuffleRejection, PlacesOnlyNewCandidates) {
+  const ShuffleCase& c = GetParam();
+  TestState state;
+  RecordingForm form(state);
+  Start(form, c.candidates, 77);
+  EXPECT_EQ(QuestionOrderOf(state), c.order);
+  EXPECT_EQ(form.DrawsTaken(), static_cast<int>(c.candidates.size()) + 1);
+  EXPECT_EQ(state.LayoutRoll, 77);
+}
+
+std::vector<int> Then(std::vector<int> head, const std::vector<int>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+std::vector<int> Except(const std::vector<int>& taken) {
+  std::vector<int> rest;
+  for (int id : InIdOrder()) {
+    if (std::find(taken.begin(), taken.end(), id) == taken.end()) rest.push_back(id);
+  }
+  return rest;
+}
+
+std::vector<int> AllButLastThenRepeats() {
+  std::vector<int> candidates = InIdOrder();
+  candidates.pop_back();
+  for (int id = 1; id < QuestionCount; ++id) candidates.push_back(id);
+  candidates.push_back(QuestionCount);
+  return candidates;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, ShuffleRejection,
+    ::testing::Values(
+        ShuffleCase{"FiveFiveThree", Then({5, 5, 3}, Except({5, 3})), Then({5, 3}, Except({5, 3}))},
+        ShuffleCase{"LastPlacedRejectedAtOnce", Then({7, 9, 9, 7, 9, 1}, Except({7, 9, 1})),
+                    Then({7, 9, 1}, Except({7, 9, 1}))},
+        ShuffleCase{"LastPositionAfterEveryOtherId", AllButLastThenRepeats(), InIdOrder()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The two ends of the random range: 0 and the largest double below 1.
+TEST(Start, DrawsAtTheEndsOfTheRange) {
+  struct Case {
+    double firstDraw;
+    double rollDraw;
+    int firstId;
+    int layoutRoll;
+  };
+  for (const Case& c : {Case{0.0, 0.0, 1, 50}, Case{LargestBelowOne, LargestBelowOne, 22, 199}}) {
+    SCOPED_TRACE(c.firstId);
+    TestState state;
+    RecordingForm form(state);
+    std::vector<double> draws = {c.firstDraw};
+    const std::vector<double> rest = RecordingForm::DrawsFor(Except({c.firstId}), 0);
+    draws.insert(draws.end(), rest.begin(), rest.end() - 1);
+    draws.push_back(c.rollDraw);
+    form.ScriptDraws(draws);
+    form.Click(Control::Command1);
+    EXPECT_EQ(state.QuestionOrder[1], c.firstId);
+    EXPECT_EQ(state.LayoutRoll, c.layoutRoll);
+    EXPECT_EQ(form.DrawsTaken(), 23);
+  }
+}
+
+struct LayoutCase {
+  int roll;
+  std::array<Control, 3> moved;  // to Top 900, 1500, 2100
+  Control unmoved;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "roll " << c.roll; }
+
+class Layouts : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layouts, MoveThreeButtonsAndLeaveTheFourth) {
+  const LayoutCase& c = GetParam();
+  TestState state;
+  RecordingForm form(state);
+  Start(form, InIdOrder(), c.roll);
+
+  EXPECT_EQ(form[c.unmoved].left, 360);
+  EXPECT_EQ(form[c.unmoved].top, 360);
+  const std::array<int, 3> tops = {900, 1500, 2100};
+  std::vector<std::string> moves;
+  for (std::size_t row = 0; row < 3; ++row) {
+    EXPECT_EQ(form[c.moved[row]].left, 350) << NameOf(c.moved[row]);
+    EXPECT_EQ(form[c.moved[row]].top, tops[row]) << NameOf(c.moved[row]);
+    moves.push_back("Move " + NameOf(c.moved[row]) + " 350 " + std::to_string(tops[row]));
+  }
+  std::vector<std::string> optionMoves;
+  for (const std::string& call : form.Log()) {
+    if (call.starts_with("Move Option")) optionMoves.push_back(call);
+  }
+  EXPECT_EQ(optionMoves, moves);
+}
+
+constexpr LayoutCase First(int roll) {
+  return {roll, {Control::Option1, Control::Option2, Control::Option3}, Control::Option4};
+}
+constexpr LayoutCase Second(int roll) {
+  return {roll, {Control::Option2, Control::Option4, Control::Option1}, Control::Option3};
+}
+constexpr LayoutCase Third(int roll) {
+  return {roll, {Control::Option3, Control::Option1, Control::Option4}, Control::Option2};
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, Layouts,
+                         ::testing::Values(First(50), First(99), Second(100), Second(149),
+                                           Third(150), Third(199)),
+                         [](const auto& info) { return "Roll" + std::to_string(info.param.roll); });
+
+TEST(Start, IsTheSameAfterACheckBeforeIt) {
+  TestState fresh;
+  RecordingForm freshForm(fresh);
+  Start(freshForm);
+
+  TestState state;
+  RecordingForm form(state);
+  form.Select(Control::Option2);
+  form.Click(Control::Command2);
+  EXPECT_EQ(state, TestState{});
+  EXPECT_TRUE(form.Log().empty());
+  Start(form);
+  EXPECT_EQ(state, fresh);
+  EXPECT_EQ(form.Log(), freshForm.Log());
+}
+
+TEST(ClockRandom, DrawsWithinZeroAndOneAndShufflesAPermutation) {
+  ClockRandom random;
+  random.Randomize();
+  for (int i = 0; i < 10000; ++i) {
+    const double u = random.Next();
+    ASSERT_GE(u, 0.0);
+    ASSERT_LT(u, 1.0);
+  }
+  TestState state;
+  RecordingForm form(state);
+  form.DrawFrom([&] { return random.Next(); });
+  form.Click(Control::Command1);
+  std::vector<int> order = QuestionOrderOf(state);
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ(order, InIdOrder());
+  EXPECT_GE(state.LayoutRoll, 50);
+  EXPECT_LE(state.LayoutRoll, 199);
+}
+
+}  // namespace

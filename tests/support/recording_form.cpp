@@ -1,7 +1,5 @@
 #include "recording_form.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <stdexcept>
 
@@ -130,6 +128,7 @@ void RecordingForm::MsgBox(std::string_view prompt, MsgBoxStyle style, std::stri
            " \"" + std::string(title) + "\"";
   });
   boxes_.push_back({std::string(prompt), style, std::string(title)});
+  if (whileBoxOpen_) whileBoxOpen_(boxes_.back());
 }
 
 void RecordingForm::Randomize() {
@@ -145,8 +144,8 @@ double RecordingForm::Rnd() {
     return u;
   }
   if (source_) return source_();
-  ADD_FAILURE() << "the engine drew more numbers than the test scripted";
-  return 0.0;
+  // Throwing rather than handing out a number: any number could keep the shuffle drawing forever.
+  throw std::logic_error("the engine drew more numbers than the test scripted");
 }
 
 void RecordingForm::End() {

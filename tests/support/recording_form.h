@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms_toolkit.h"
@@ -54,6 +55,10 @@ class RecordingForm : public FormsToolkit {
   // Off: calls are no longer written to Log (long random plays); the rest keeps working.
   void SetLogging(bool on) { logging_ = on; }
   const std::vector<MessageBoxShown>& MessageBoxes() const { return boxes_; }
+  // Runs while a message box is open, before the handler that showed it goes on.
+  void WhileMessageBoxOpen(std::function<void(const MessageBoxShown&)> hook) {
+    whileBoxOpen_ = std::move(hook);
+  }
   bool Ended() const { return ended_; }
   // Calls that reached the window after End: each is a fault.
   int CallsAfterEnd() const { return callsAfterEnd_; }
@@ -86,6 +91,7 @@ class RecordingForm : public FormsToolkit {
   std::vector<MessageBoxShown> boxes_;
   std::deque<double> draws_;
   std::function<double()> source_;
+  std::function<void(const MessageBoxShown&)> whileBoxOpen_;
   int drawsTaken_ = 0;
   bool ended_ = false;
   int callsAfterEnd_ = 0;

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "expected_bank.h"
+#include "handlers.h"
+#include "recording_form.h"
+
+// Moves of a pupil on the recording window, shared by the engine's tests.
+
+inline constexpr std::array<Control, 4> AllOptions = {Control::Option1, Control::Option2,
+                                                      Control::Option3, Control::Option4};
+
+inline Control OptionNumbered(int slot) {
+  return AllOptions.at(static_cast<std::size_t>(slot - 1));
+}
+
+// Shuffle candidates that place the questions in the order of their ids.
+inline std::vector<int> InIdOrder() {
+  std::vector<int> ids;
+  for (int id = 1; id <= QuestionCount; ++id) ids.push_back(id);
+  return ids;
+}
+
+inline std::vector<int> InReverseOrder() {
+  std::vector<int> ids;
+  for (int id = QuestionCount; id >= 1; --id) ids.push_back(id);
+  return ids;
+}
+
+// Presses Command1 with draws that give exactly these shuffle candidates and this layout roll.
+inline void Start(RecordingForm& form, const std::vector<int>& candidates = InIdOrder(),
+                  int layoutRoll = 60) {
+  form.ScriptDraws(RecordingForm::DrawsFor(candidates, layoutRoll));
+  form.Click(Control::Command1);
+}
+
+inline int IdOnDisplay(const TestState& state) { return state.QuestionOrder[state.QuestionNumber]; }
+
+inline Control RightOption(const TestState& state) {
+  return OptionNumbered(
+      ExpectedBank().at(static_cast<std::size_t>(IdOnDisplay(state) - 1)).answerSlot);
+}
+
+inline Control WrongOption(const TestState& state) {
+  const int right = ExpectedBank().at(static_cast<std::size_t>(IdOnDisplay(state) - 1)).answerSlot;
+  return OptionNumbered(right % 4 + 1);
+}
+
+inline void Check(RecordingForm& form, Control option) {
+  form.Select(option);
+  form.Click(Control::Command2);
+}
+
+// From a fresh start: evaluates questions 1 to count, the first `wrong` of them answered wrongly,
+// moving on between them, and leaves question `count` on display, evaluated.
+inline void AnswerQuestions(RecordingForm& form, const TestState& state, int count, int wrong) {
+  for (int q = 1; q <= count; ++q) {
+    if (q > 1) form.Click(Control::Command4);
+    Check(form, q <= wrong ? WrongOption(state) : RightOption(state));
+  }
+}
+
+inline std::string CaptionCall(Control control, std::string_view text) {
+  return "SetCaption " + NameOf(control) + " \"" + std::string(text) + "\"";
+}
+
+inline std::string MsgBoxCall(std::string_view prompt, MsgBoxStyle style) {
+  return "MsgBox \"" + std::string(prompt) + "\" " + std::to_string(static_cast<int>(style)) +
+         " \"" + std::string(AttentionTitle) + "\"";
+}
+
+// The five captions that putting question `id` on display sets, in their order.
+inline std::vector<std::string> PresentCalls(int id) {
+  const ExpectedQuestion& question = ExpectedBank().at(static_cast<std::size_t>(id - 1));
+  std::vector<std::string> calls = {CaptionCall(Control::Label1, question.questionText)};
+  for (int slot = 1; slot <= 4; ++slot) {
+    calls.push_back(CaptionCall(OptionNumbered(slot),
+                                question.optionText.at(static_cast<std::size_t>(slot - 1))));
+  }
+  return calls;
+}
+
+// Characters, not bytes, of a UTF-8 text.
+inline int CharacterCount(std::string_view text) {
+  int count = 0;
+  for (unsigned char byte : text) count += (byte & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+// The grade by exact arithmetic on fractions: (n - e) / n against 9/10, 3/4 and 1/2.
+inline int ExactGrade(int questions, int errors) {
+  const int right = questions - errors;
+  if (10 * right >= 9 * questions) return 5;
+  if (4 * right >= 3 * questions) return 4;
+  if (2 * right >= questions) return 3;
+  return 2;
+}
+
+inline std::string GradeCaption(int grade) { return "Ваша оценка: " + std::to_string(grade); }
