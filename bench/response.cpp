@@ -21,16 +21,19 @@ namespace {
   std::exit(1);
 }
 
-// From the press to the end of the last frame that the click brought about.
+// From the press to the end of the last frame that the click brought about. A button repaints
+// itself at once on press and on release; what the handler changed is painted from the event loop.
 double TimeClick(FrameWatch& app, QWidget* widget, QPoint at = {}) {
   const int seen = app.Frames();
   const auto start = std::chrono::steady_clock::now();
   QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-  if (!app.WaitForFrame(seen)) Fail("a click repainted nothing");
-  auto end = std::chrono::steady_clock::now();
-  const int painted = app.Frames();
-  app.processEvents();
-  if (app.Frames() != painted) end = std::chrono::steady_clock::now();
+  int painted = 0;
+  do {
+    painted = app.Frames();
+    app.processEvents();
+  } while (app.Frames() != painted);
+  const auto end = std::chrono::steady_clock::now();
+  if (app.Frames() == seen) Fail("a click repainted nothing");
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
