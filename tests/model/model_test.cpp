@@ -80,6 +80,9 @@ constexpr KeptCase KeptCases[] = {
     {"the clock running on after the grade, the press after it ignored", 4,
      "Command1 Option2 Command2 Command4 Option3 Command2 Command4 Option3 Command2 Command4 "
      "Option2 Command2 Command4 Option3 Command2 Command3 Command3"},
+    {"the clock stopped only after the grade's box", 7,
+     "Command1 Option4 Command2 Command4 Option3 Command2 Command4 Option2 Command2 Command4 "
+     "Option2 Command2 Command4 Option1 Command2 Command3 Tick-in-box"},
     {"exactly 90 percent not graded 5", 158,
      "Command1 Option2 Command2 Command4 Option1 Command2 Command4 Option4 Command2 Command4 "
      "Option4 Command2 Command4-key Option3 Command2 Command4 Option2 Command2 Command4 Option2 "

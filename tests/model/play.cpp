@@ -10,13 +10,14 @@
 
 namespace {
 
-constexpr std::array<Event, 10> AllEvents = {
-    Event::Command1, Event::Option1,  Event::Option2,  Event::Option3,     Event::Option4,
-    Event::Command2, Event::Command3, Event::Command4, Event::Command4Key, Event::Tick,
+constexpr std::array<Event, 11> AllEvents = {
+    Event::Command1,    Event::Option1,  Event::Option2,   Event::Option3,
+    Event::Option4,     Event::Command2, Event::Command3,  Event::Command4,
+    Event::Command4Key, Event::Tick,     Event::TickInBox,
 };
-constexpr std::array<std::string_view, 10> EventNames = {
-    "Command1", "Option1",  "Option2",  "Option3",      "Option4",
-    "Command2", "Command3", "Command4", "Command4-key", "Tick",
+constexpr std::array<std::string_view, AllEvents.size()> EventNames = {
+    "Command1", "Option1",  "Option2",      "Option3", "Option4",     "Command2",
+    "Command3", "Command4", "Command4-key", "Tick",    "Tick-in-box",
 };
 
 // The controls whose look is compared after every event.
@@ -231,6 +232,7 @@ void Do(RecordingForm& form, Event event) {
     case Event::Command4Key:
       return form.Click(Control::Command4);
     case Event::Tick:
+    case Event::TickInBox:  // from inside the box that is open
       return form.Tick();
   }
 }
@@ -330,10 +332,25 @@ std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& ev
   Model model(drawSeed);
   Checker checker(state, form);
 
+  // The ticks that fall while a box is open follow its event in the list.
+  std::size_t ticksInBox = 0;
+  form.WhileMessageBoxOpen([&](const MessageBoxShown&) {
+    for (std::size_t t = 0; t < ticksInBox; ++t) Do(form, Event::TickInBox);
+  });
+  const auto note = [&](std::size_t i, Event event, Step step) {
+    if (trace == nullptr) return;
+    *trace += "  " + Text(static_cast<int>(i) + 1) + ". " + std::string(NameOf(event)) + ": " +
+              std::string(NameOf(step)) + "; " + Describe(model) + "\n";
+  };
+
   if (auto failed = checker.Check(model, 0)) return Failure{-1, *failed};
   for (std::size_t i = 0; i < events.size() && !model.ended; ++i) {
     const Event event = events[i];
-    if (!Reachable(model, event)) continue;
+    // A tick in a box counts only right after the event that opened it.
+    if (event == Event::TickInBox || !Reachable(model, event)) continue;
+    std::size_t last = i;
+    while (last + 1 < events.size() && events[last + 1] == Event::TickInBox) ++last;
+    ticksInBox = last - i;
     const std::size_t boxesBefore = form.MessageBoxes().size();
     std::optional<std::string> failed;
     try {
@@ -341,11 +358,12 @@ std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& ev
     } catch (const std::exception& error) {
       failed = std::string("the engine threw: ") + error.what();
     }
-    const Step step = Apply(model, event);
-    if (trace != nullptr) {
-      *trace += "  " + Text(static_cast<int>(i) + 1) + ". " + std::string(NameOf(event)) + ": " +
-                std::string(NameOf(step)) + "; " + Describe(model) + "\n";
+    note(i, event, Apply(model, event));
+    for (i += 1; i <= last; ++i) {
+      if (Reachable(model, Event::TickInBox))
+        note(i, Event::TickInBox, Apply(model, Event::TickInBox));
     }
+    i = last;
     if (!failed) failed = checker.Check(model, boxesBefore);
     if (failed) return Failure{static_cast<int>(i), *failed};
   }
@@ -367,6 +385,12 @@ std::vector<Event> Generate(std::uint64_t seed, int maxEvents, Coverage& coverag
     coverage.steps[static_cast<std::size_t>(step)] += 1;
     if (step == Step::Graded) coverage.grades[static_cast<std::size_t>(model.grade)] += 1;
     events.push_back(event);
+    if (model.box && Chance(rng, 0.2)) {
+      for (std::uint64_t t = rng() % 3; t < 3; ++t) {
+        coverage.steps[static_cast<std::size_t>(Apply(model, Event::TickInBox))] += 1;
+        events.push_back(Event::TickInBox);
+      }
+    }
   }
   coverage.events += static_cast<long long>(events.size());
   return events;

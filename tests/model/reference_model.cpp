@@ -33,7 +33,8 @@ constexpr ExpectedBox CheckBeforeNext{"Нажмите кнопку ПРОВЕР�
 constexpr ExpectedBox CheckBeforeExit{"Нажмите кнопку ПРОВЕРИТЬ    ", MsgBoxStyle::Information};
 constexpr ExpectedBox ShowTeacher{"Покажите результат учителю", MsgBoxStyle::Question};
 
-int Candidate(double u, int count) { return static_cast<int>(std::floor(u * count)); }
+// floor(u × count), as the draws of the start are turned into whole numbers.
+int Scaled(double u, int count) { return static_cast<int>(std::floor(u * count)); }
 
 // Exact fractions: right / asked against 9/10, 3/4 and 1/2.
 int GradeOf(int asked, int wrong) {
@@ -93,12 +94,12 @@ void Start(Model& model) {
   std::array<bool, Questions + 1> placed{};
   for (int position = 1; position <= Questions; ++position) {
     int c = 0;
-    do c = Candidate(model.draws.Next(), Questions) + 1;
+    do c = Scaled(model.draws.Next(), Questions) + 1;
     while (placed[static_cast<std::size_t>(c)]);
     placed[static_cast<std::size_t>(c)] = true;
     model.order[static_cast<std::size_t>(position)] = c;
   }
-  model.layoutRoll = Candidate(model.draws.Next(), 150) + 50;
+  model.layoutRoll = Scaled(model.draws.Next(), 150) + 50;
   model.phase = Phase::Running;
   model.question = 1;
   model.check = Check::Open;
@@ -197,6 +198,8 @@ std::string_view NameOf(Step step) {
       "grade shown",
       "ended after the grade",
       "tick",
+      "tick while a message box is open",
+      "tick while the grade's box is open: clock stopped",
   };
   return Names[static_cast<std::size_t>(step)];
 }
@@ -224,12 +227,15 @@ bool Reachable(const Model& model, Event event) {
       return Started(model) && !Graded(model);
     case Event::Tick:
       return TimerRunning(model);
+    case Event::TickInBox:
+      return model.box.has_value();
   }
   return false;
 }
 
 Step Apply(Model& model, Event event) {
-  model.box.reset();
+  // A tick inside a box belongs to the event that opened it: the box stays that event's.
+  if (event != Event::TickInBox) model.box.reset();
   switch (event) {
     case Event::Command1:
       Start(model);
@@ -250,6 +256,10 @@ Step Apply(Model& model, Event event) {
     case Event::Tick:
       model.elapsed += 1;
       return Step::Ticked;
+    case Event::TickInBox:
+      if (!TimerRunning(model)) return Step::TickInBoxStopped;
+      model.elapsed += 1;
+      return Step::TickedInBox;
   }
   return Step::Count;
 }

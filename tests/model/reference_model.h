@@ -25,6 +25,7 @@ enum class Event : std::uint8_t {
   Command4,     // a mouse click: only while the button is on screen
   Command4Key,  // from the keyboard: also while the button stands off screen at the last question
   Tick,
+  TickInBox,  // a second passes while the message box of the event before is still open
 };
 
 // Draws uniform in [0, 1). Two streams of the same seed give the same draws, so the engine's
@@ -61,6 +62,8 @@ enum class Step {
   Graded,
   EndedAfterGrade,
   Ticked,
+  TickedInBox,
+  TickInBoxStopped,  // the grade's box: the clock stopped before it opened
   Count,
 };
 
