@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <thread>
 
 #include "form1.h"
 
 int main(int, char* argv[]) {
+  std::thread fonts(ReadFontConfiguration);
   // The program takes no arguments: Qt is shown none of them either.
   int argc = 1;
   QApplication application(argc, argv);
+  fonts.join();
   SetUpLook();
   Form1 form;
   form.show();

@@ -1,8 +1,10 @@
 #include "form1.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -32,7 +34,11 @@ QColor ToQColor(Rgb color) { return QColor(color.red, color.green, color.blue); 
 // Every size in points is a whole number of pixels at 96 dots per inch, the scale of the places:
 // set in pixels, the text keeps its proportion to the controls whatever the screen reports.
 QFont FontOf(const FontSpec& spec) {
-  QFont font(ToQString(spec.family));
+  // A missing family is asked for by its stand-in: asked for the missing one, Qt would have
+  // fontconfig rank every installed font, once per script, before it came to the same stand-in.
+  static const QStringList installed = QFontDatabase::families();
+  const QString family = ToQString(spec.family);
+  QFont font(installed.contains(family, Qt::CaseInsensitive) ? family : QFont::substitute(family));
   font.setPixelSize(static_cast<int>(std::lround(spec.points * 96 / 72)));
   font.setBold(spec.bold);
   return font;
@@ -117,10 +123,12 @@ void SetUpLook() {
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   // The message boxes' text, so that it does not follow the desktop either.
   QApplication::setFont(FontOf({"MS Sans Serif", 8.25, false}));
-  QIcon icon;
-  for (int size : {48, 64, 128, 256}) icon.addFile(QString(":/assets/icon%1.png").arg(size));
-  QApplication::setWindowIcon(icon);
+  // The 48-pixel image only: every size given here is decoded and sent to the window system
+  // before the first frame, and the menu entry's icon theme has the larger ones.
+  QApplication::setWindowIcon(QIcon(":/assets/icon48.png"));
 }
+
+void ReadFontConfiguration() { FcInit(); }
 
 int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 

@@ -15,6 +15,10 @@ class QTimer;
 // missing ones and the icon. Call once, after the QApplication and before Form1.
 void SetUpLook();
 
+// Reads the system's font configuration: the longest step before the first frame, and one that
+// needs no window, so the entry runs it on a thread of its own while it makes the QApplication.
+void ReadFontConfiguration();
+
 // Twips to Qt's device-independent pixels.
 int Pixels(int twips);
 
