@@ -761,8 +761,10 @@ def scenario_random_clicks(s, rng):
 
 
 STRACE_CALLS = ("open,openat,openat2,creat,truncate,mkdir,mkdirat,unlink,unlinkat,rename,renameat,renameat2,"
-                "link,linkat,symlink,symlinkat,socket,connect,bind,listen,execve,memfd_create,shmget")
+                "link,linkat,symlink,symlinkat,socket,connect,bind,listen,execve,memfd_create,shmget,"
+                "clone,clone3,fork,vfork")
 OPEN_CALLS = ("open", "openat", "openat2", "creat")
+CLONE_CALLS = ("clone", "clone3", "fork", "vfork")
 WRITE_FLAGS = ("O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND")
 
 
@@ -797,6 +799,21 @@ def scenario_strace(s, rng):
     check(calls and calls[0][1] == "execve" and calls[0][2].startswith(f'"{s.program}"'), "strace recorded no run")
     program_pid = calls[0][0]
     print(f"  {len(calls)} calls traced")
+
+    # Without a session bus address, libdbus (under Qt) looks for one by running dbus-launch. Where that is
+    # installed, what it and its children do is not the program's: find them in the tree of processes.
+    launched, parent = {}, {}
+    for i, (pid, name, args, result) in enumerate(calls):
+        if name == "execve" and result == "0" and i > 0:
+            launched[pid] = i
+        elif name in CLONE_CALLS and result.isdigit():
+            parent[int(result)] = (pid, i)
+
+    def foreign(pid, i):
+        if pid in launched and i > launched[pid]:
+            return True
+        return pid in parent and foreign(*parent[pid])
+
     x_socket = f'sun_path=@"/tmp/.X11-unix/X{s.display}"'
     seen = []
 
@@ -804,7 +821,13 @@ def scenario_strace(s, rng):
         if line not in seen:
             seen.append(line)
 
-    for pid, name, args, result in calls[1:]:
+    skipped = 0
+    for i, (pid, name, args, result) in enumerate(calls):
+        if i == 0 or name in CLONE_CALLS:
+            continue
+        if foreign(pid, i):
+            skipped += 1
+            continue
         failed = result.startswith("-1")
         who = "" if pid == program_pid else f" [thread or child {pid}]"
         if name in OPEN_CALLS:
@@ -823,7 +846,6 @@ def scenario_strace(s, rng):
             report(f"{name}({args}) = {result}{who}")
             check(failed, f"the program offers a socket: {name}({args})")
         elif name == "execve":
-            # Without a session bus address, libdbus (under Qt) looks for one by running dbus-launch.
             check(pid != program_pid and '"dbus-launch", "--autolaunch"' in args,
                   f"the program runs another program: {args}")
             report(f"execve dbus-launch --autolaunch ... (tried along PATH) = {result}{who}")
@@ -834,6 +856,8 @@ def scenario_strace(s, rng):
             check(failed, f"the program changed the file system: {name}({args}) = {result}")
     for line in seen:
         print("  " + line)
+    if skipped:
+        print(f"  {skipped} calls of dbus-launch and the processes it started, not checked")
     check(any(name == "connect" and x_socket in args and result == "0" for _, name, args, result in calls),
           f"no connection to the display ({x_socket})")
 
