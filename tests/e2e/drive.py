@@ -8,6 +8,7 @@ exit code and the screen itself (Xvfb's framebuffer, mapped from its file).
     drive.py PROGRAM SCENARIO [SEED]
 """
 
+import ctypes
 import mmap
 import os
 import random
@@ -78,6 +79,11 @@ BUTTON_GREEN = (128, 255, 128)  # Command2 to Command4
 STATUS_RED = (192, 0, 0)  # Label7
 GRADE_RED = (128, 0, 0)  # Label14
 CLOCK_GREEN = (0, 64, 0)  # Label11 and Label13
+
+
+def ends_with_driver():
+    """Run in a child before exec: it gets SIGTERM when the driver dies, even by SIGKILL (a CTest timeout)."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 class Failure(Exception):
@@ -178,7 +184,8 @@ class Session:
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
              "-nolisten", "tcp", "-nocursor", "-fbdir", self.tmp],  # no pointer drawn over what is read
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb"))
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb"),
+            preexec_fn=ends_with_driver)
         self.processes.append(xvfb)
         os.close(write_end)
         number = b""
@@ -193,7 +200,8 @@ class Session:
 
     def _start_openbox(self):
         self.processes.append(subprocess.Popen(
-            ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL, stderr=self._log("openbox")))
+            ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL, stderr=self._log("openbox"),
+            preexec_fn=ends_with_driver))
         wait_until(lambda: "window id #" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
                    10, "openbox to manage the screen")
 
@@ -262,7 +270,7 @@ class App:
         self.stderr_path = os.path.join(session.tmp, f"app{len(session.apps)}.stderr")
         self.proc = subprocess.Popen(wrapper + [session.program], env=session.env, cwd=session.cwd,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=open(self.stderr_path, "wb"))
+                                     stderr=open(self.stderr_path, "wb"), preexec_fn=ends_with_driver)
         self.wrapped = bool(wrapper)
         self.window = wait_until(self._find_window, 10, "the program's window")
         self.origin = geometry(session, self.window)[:2]
