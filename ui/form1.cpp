@@ -1,6 +1,9 @@
 #include "form1.h"
 
 #include <fontconfig/fontconfig.h>
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -9,6 +12,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -28,6 +32,34 @@ QString ToQString(std::string_view text) {
 // Buttons and frames read "&" as an access key. No caption has one, so every "&" is shown.
 QString WithoutAccessKeys(std::string_view text) { return ToQString(text).replace('&', "&&"); }
 std::string FromWithoutAccessKeys(QString text) { return text.replace("&&", "&").toStdString(); }
+
+// The title picture's five lines, for those who cannot see it.
+constexpr std::string_view TitlePictureText =
+    "Информатика\n8 класс\nТест 2\nЕдиницы измерения информации\nКоличество информации";
+
+// What a screen reader is told besides the captions: what a bare number counts, and which captions
+// it reads out as soon as they are set, after the caption that introduces them, if any.
+struct Spoken {
+  Control control;
+  std::string_view description;
+  bool announced;
+  std::optional<Control> introducedBy;
+};
+
+constexpr std::array<Spoken, 7> SpokenControls = {{
+    {Control::Label1, "", true, std::nullopt},
+    {Control::Label4, "число ошибок", true, Control::Label3},
+    {Control::Label6, "номер вопроса", false, std::nullopt},
+    {Control::Label8, "всего вопросов", false, std::nullopt},
+    {Control::Label11, "минуты", false, std::nullopt},
+    {Control::Label13, "секунды", false, std::nullopt},
+    {Control::Label14, "оценка", true, std::nullopt},
+}};
+
+const Spoken* FindSpoken(Control control) {
+  const auto found = std::ranges::find(SpokenControls, control, &Spoken::control);
+  return found == SpokenControls.end() ? nullptr : &*found;
+}
 
 QColor ToQColor(Rgb color) { return QColor(color.red, color.green, color.blue); }
 
@@ -73,6 +105,24 @@ void Paint(QWidget* widget, std::optional<Rgb> text, std::optional<Rgb> backgrou
   widget->setPalette(palette);
 }
 
+// Qt scales a label's picture smoothly to a scaled screen, which blurs the title's letters. At a
+// whole scale each pixel of the picture becomes a square of device pixels instead; between whole
+// scales no copy is exact, and smoothing keeps the strokes of the letters even.
+class PictureBox : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    drawFrame(&painter);
+    const qreal scale = devicePixelRatio();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != std::floor(scale));
+    painter.setClipRect(contentsRect());
+    painter.drawPixmap(contentsRect().topLeft(), pixmap());
+  }
+};
+
 QWidget* Create(const ControlRow& row, QWidget* container) {
   switch (row.kind) {
     case Kind::Label: {
@@ -100,18 +150,59 @@ QWidget* Create(const ControlRow& row, QWidget* container) {
       return option;
     }
     case Kind::PictureBox: {
-      auto* picture = new QLabel(container);
+      auto* picture = new PictureBox(container);
       picture->setPixmap(QPixmap(":/assets/title.gif"));
       picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       picture->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
       picture->setFocusPolicy(Qt::StrongFocus);
+      picture->setAccessibleName(ToQString(TitlePictureText));
+      // Above a scale of 1 the style draws the sunken border in thinner lines; filled, the box
+      // keeps Frame1 beneath it from showing between them.
+      picture->setAutoFillBackground(true);
       return picture;
     }
   }
   return nullptr;
 }
 
+// A plain top-level widget tells a screen reader it is a client area; this one is the window, whose
+// title the reader gives when it is activated.
+QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
+  auto* form = dynamic_cast<Form1*>(object);
+  return form == nullptr ? nullptr : new QAccessibleWidget(form, QAccessible::Window);
+}
+
 }  // namespace
+
+// Orca reads a label's new text only while the label has the focus, which labels never take, and
+// Qt 6.4 has no announcement event yet. What Orca does read out at once is a notification that
+// shows: this one has no widget of its own and shows once for every announcement.
+class Announcement : public QAccessibleObject {
+ public:
+  Announcement(QObject* carrier, QWidget* window) : QAccessibleObject(carrier), window_(window) {}
+
+  void Show(const QString& text) {
+    text_ = text;
+    QAccessibleEvent event(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+  }
+
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(window_);
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? text_ : QString();
+  }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override { return {}; }
+
+ private:
+  QWidget* window_;
+  QString text_;
+};
 
 void SetUpLook() {
   // The built-in Windows style paints a button face flat in its palette colour, on every desktop.
@@ -132,7 +223,13 @@ void ReadFontConfiguration() { FcInit(); }
 
 int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
-Form1::Form1() : options_(new QButtonGroup(this)), timer_(new QTimer(this)) {
+Form1::Form1()
+    : options_(new QButtonGroup(this)),
+      timer_(new QTimer(this)),
+      announcement_(new Announcement(new QObject(this), this)) {
+  QAccessible::installFactory(WindowAccessible);
+  // From here the accessibility cache owns it, and deletes it with its carrier.
+  QAccessible::registerAccessibleInterface(announcement_);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(ToQString(Form1Caption));
@@ -146,6 +243,9 @@ Form1::Form1() : options_(new QButtonGroup(this)), timer_(new QTimer(this)) {
     widgets_[row.control] = widget;
     widget->setGeometry(Pixels(row.left), Pixels(row.top), Pixels(row.width), Pixels(row.height));
     if (!row.font.family.empty()) widget->setFont(FontOf(row.font));
+    if (const Spoken* spoken = FindSpoken(row.control)) {
+      widget->setAccessibleDescription(ToQString(spoken->description));
+    }
     Paint(widget, row.textColor, row.background);
     SetCaption(row.control, row.caption);
     widget->setVisible(row.shown);
@@ -185,6 +285,7 @@ void Form1::SetCaption(Control control, std::string_view text) {
   switch (FindControlRow(control)->kind) {
     case Kind::Label:
       static_cast<QLabel*>(widget)->setText(ToQString(text));
+      Announce(control, ToQString(text));
       break;
     case Kind::Frame:
       static_cast<QGroupBox*>(widget)->setTitle(WithoutAccessKeys(text));
@@ -284,4 +385,17 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::Run(Handler handler) {
   if (!ended_) handler(state_, *this);
+}
+
+// Every accepted answer sets the error count, so the pupil hears it after each check, as one who
+// sees the window sees "Ответ принят" appear.
+void Form1::Announce(Control control, const QString& caption) {
+  const Spoken* spoken = FindSpoken(control);
+  if (spoken == nullptr || !spoken->announced || caption.isEmpty()) return;
+  if (!spoken->introducedBy) {
+    announcement_->Show(caption);
+    return;
+  }
+  const auto* introduction = static_cast<QLabel*>(widgets_.at(*spoken->introducedBy));
+  announcement_->Show(introduction->text() + ' ' + caption);
 }

@@ -8,6 +8,7 @@
 #include "handlers.h"
 #include "test_state.h"
 
+class Announcement;
 class QButtonGroup;
 class QTimer;
 
@@ -51,11 +52,13 @@ class Form1 : public QWidget, public FormsToolkit {
  private:
   // Every event reaches the engine here, and nothing gets through once the program has ended.
   void Run(Handler handler);
+  void Announce(Control control, const QString& caption);
 
   TestState state_;
   ClockRandom random_;
   std::map<Control, QWidget*> widgets_;
   QButtonGroup* options_;
   QTimer* timer_;
+  Announcement* announcement_;
   bool ended_ = false;
 };

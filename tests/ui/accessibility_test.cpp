@@ -1,0 +1,264 @@
+// What a screen reader gets from the window through Qt's accessibility layer: the role, name and
+// description of every control, and the events sent while a pupil takes a whole test. Runs with a
+// real accessibility bus, so that Qt's bridge is active as it is under a screen reader; the events
+// are taken off before they reach the bus.
+
+#include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+#include <memory>
+
+#include "form1.h"
+#include "form1_layout.h"
+#include "handlers.h"
+#include "helpers.h"
+#include "question_bank.h"
+
+namespace {
+
+struct EventSeen {
+  QAccessible::Event type;
+  QObject* object;
+  QAccessible::Role role;
+  QString name;
+};
+
+std::vector<EventSeen>& EventsSeen() {
+  static std::vector<EventSeen> events;
+  return events;
+}
+
+void Record(QAccessibleEvent* event) {
+  QAccessibleInterface* iface = event->accessibleInterface();
+  EventsSeen().push_back({event->type(), event->object(),
+                          iface ? iface->role() : QAccessible::NoRole,
+                          iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+QAccessibleInterface* Accessible(QObject* object) {
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+// The lines that the asset script writes into the title picture.
+QStringList TitlePictureLines() {
+  QFile script(ASSETS_DIR "/make-assets.sh");
+  if (!script.open(QIODevice::ReadOnly)) return {};
+  const QString text = QString::fromUtf8(script.readAll());
+  const QRegularExpressionMatch lines = QRegularExpression("\nlines=\\(([^)]*)\\)").match(text);
+  QStringList found;
+  for (const QRegularExpressionMatch& line :
+       QRegularExpression("\"([^\"]*)\"").globalMatch(lines.captured(1))) {
+    found.push_back(line.captured(1));
+  }
+  return found;
+}
+
+QString DescriptionOf(Control control) {
+  switch (control) {
+    case Control::Label4:
+      return "число ошибок";
+    case Control::Label6:
+      return "номер вопроса";
+    case Control::Label8:
+      return "всего вопросов";
+    case Control::Label11:
+      return "минуты";
+    case Control::Label13:
+      return "секунды";
+    case Control::Label14:
+      return "оценка";
+    default:
+      return "";
+  }
+}
+
+QAccessible::Role RoleOf(Kind kind) {
+  switch (kind) {
+    case Kind::Label:
+      return QAccessible::StaticText;
+    case Kind::Frame:
+      return QAccessible::Grouping;
+    case Kind::CommandButton:
+      return QAccessible::Button;
+    case Kind::OptionButton:
+      return QAccessible::RadioButton;
+    case Kind::PictureBox:
+      return QAccessible::Graphic;
+  }
+  return QAccessible::NoRole;
+}
+
+constexpr std::array<Control, 4> Options = {Control::Option1, Control::Option2, Control::Option3,
+                                            Control::Option4};
+
+Control OptionOf(int slot) { return Options.at(static_cast<std::size_t>(slot - 1)); }
+
+const QuestionEntry& Displayed(const Form1& form) {
+  return *FindQuestion(form.state().QuestionOrder[form.state().QuestionNumber]);
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    SetUpLook();
+    // Qt's bridge comes on once the accessibility bus is there, as a desktop starts it for a
+    // screen reader.
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    QVERIFY2(bus != nullptr, "no session bus");
+    QVERIFY(bus->startService("org.a11y.Bus").isValid());
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    QAccessible::installUpdateHandler(Record);
+  }
+
+  void init() {
+    form_ = std::make_unique<Form1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    EventsSeen().clear();
+  }
+
+  void cleanup() { form_.reset(); }
+
+  void everyControlHasItsRoleNameAndDescription() {
+    Form1& form = *form_;
+    QAccessibleInterface* window = Accessible(&form);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), Text(Form1Caption));
+
+    const QStringList lines = TitlePictureLines();
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.front(), QString("Информатика"));
+    for (const ControlRow& row : Form1Controls) {
+      const QByteArray name = NameOf(row.control);
+      QAccessibleInterface* control = Accessible(form.widget(row.control));
+      QVERIFY2(control != nullptr, name);
+      QVERIFY2(control->role() == RoleOf(row.kind), name);
+      const QString expected = row.kind == Kind::PictureBox ? lines.join('\n') : Text(row.caption);
+      QVERIFY2(control->text(QAccessible::Name) == expected,
+               name + ": " + control->text(QAccessible::Name).toUtf8());
+      QVERIFY2(control->text(QAccessible::Description) == DescriptionOf(row.control), name);
+      QVERIFY2(control->parent()->object() == form.widget(row.container), name);
+    }
+  }
+
+  // Names are the captions as shown, spaces and ampersands included, for every text of the bank.
+  void namesAreTheCaptionsExactly() {
+    Form1& form = *form_;
+    for (const QuestionEntry& entry : QuestionBank) {
+      form.SetCaption(Control::Label1, entry.QuestionText);
+      QCOMPARE(Accessible(form.widget(Control::Label1))->text(QAccessible::Name),
+               Text(entry.QuestionText));
+      for (int slot = 1; slot <= 4; ++slot) {
+        const std::string_view text = entry.OptionText.at(static_cast<std::size_t>(slot - 1));
+        form.SetCaption(OptionOf(slot), text);
+        QCOMPARE(Accessible(form.widget(OptionOf(slot)))->text(QAccessible::Name), Text(text));
+      }
+    }
+    const bool longSpaceRun = std::ranges::any_of(QuestionBank, [](const QuestionEntry& entry) {
+      return Text(entry.QuestionText).contains(QString(28, ' '));
+    });
+    QVERIFY(longSpaceRun);
+
+    const std::string captions[] = {"A & B && C", "&Начать", "x&", "&&&", "в конце  "};
+    for (const std::string& caption : captions) {
+      for (Control control : {Control::Frame1, Control::Option1, Control::Command1,
+                              Control::Command4, Control::Label7}) {
+        form.SetCaption(control, caption);
+        QVERIFY2(Accessible(form.widget(control))->text(QAccessible::Name) == Text(caption),
+                 NameOf(control) + QByteArray(" ") + caption.c_str());
+      }
+    }
+  }
+
+  // A screen reader reads out the question, the error count after every accepted answer and the
+  // grade as they are set, and nothing else; the labels themselves report their new names.
+  void announcementsOverAWholeTest() {
+    Form1& form = *form_;
+    auto click = [&](Control control) {
+      return ClosingBoxes([&] { qobject_cast<QAbstractButton*>(form.widget(control))->click(); });
+    };
+    QStringList expected;
+    QCOMPARE(click(Control::Command1).size(), std::size_t{0});
+    for (int n = 1; n <= QuestionCount; ++n) {
+      expected.push_back(Text(Displayed(form).QuestionText));
+      // Three wrong answers, then right ones; one check with nothing selected first.
+      if (n == 2) QCOMPARE(click(Control::Command2).size(), std::size_t{1});
+      const int right = Displayed(form).AnswerSlot;
+      form.SetValue(OptionOf(n <= 3 ? right % 4 + 1 : right), true);
+      click(Control::Command2);
+      expected.push_back(QString("Ошибок: %1").arg(std::min(n, 3)));
+      if (n < QuestionCount) click(Control::Command4);
+    }
+    QCOMPARE(click(Control::Command3).size(), std::size_t{1});
+    expected.push_back("Ваша оценка: 4");
+
+    QStringList announced;
+    QObject* announcer = nullptr;
+    for (const EventSeen& event : EventsSeen()) {
+      if (event.role != QAccessible::Notification) continue;
+      QCOMPARE(event.type, QAccessible::ObjectShow);
+      if (announcer == nullptr) announcer = event.object;
+      QCOMPARE(event.object, announcer);
+      announced.push_back(event.name);
+    }
+    QCOMPARE(announced, expected);
+
+    QAccessibleInterface* notification = Accessible(announcer);
+    QVERIFY(notification != nullptr);
+    QCOMPARE(notification->parent()->object(), &form);
+    QVERIFY(!notification->state().invisible);
+    QCOMPARE(notification->text(QAccessible::Name), QString("Ваша оценка: 4"));
+
+    // Each announcement follows the change of the label that it reads out.
+    auto nameChangesOf = [&](Control control) {
+      QStringList names;
+      for (const EventSeen& event : EventsSeen()) {
+        if (event.type == QAccessible::NameChanged && event.object == form.widget(control)) {
+          names.push_back(event.name);
+        }
+      }
+      return names;
+    };
+    QCOMPARE(nameChangesOf(Control::Label1).size(), QuestionCount);
+    QCOMPARE(nameChangesOf(Control::Label4), (QStringList{"1", "2", "3"}));
+    QCOMPARE(nameChangesOf(Control::Label14), QStringList{"Ваша оценка: 4"});
+    QCOMPARE(nameChangesOf(Control::Label6).size(), QuestionCount);
+    // Each announcement reads out what its label already shows.
+    std::map<QObject*, QString> shown;
+    for (const EventSeen& event : EventsSeen()) {
+      if (event.type == QAccessible::NameChanged) shown[event.object] = event.name;
+      if (event.role != QAccessible::Notification) continue;
+      const QStringList reading = {shown[form.widget(Control::Label1)],
+                                   "Ошибок: " + shown[form.widget(Control::Label4)],
+                                   shown[form.widget(Control::Label14)]};
+      QVERIFY2(reading.contains(event.name), qPrintable(event.name));
+    }
+  }
+
+  // The clock changes every second: read out, it would drown everything else.
+  void theClockIsNotReadOut() {
+    Form1& form = *form_;
+    QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), 2000);
+    const bool ticked = std::ranges::any_of(EventsSeen(), [&](const EventSeen& event) {
+      return event.type == QAccessible::NameChanged &&
+             event.object == form.widget(Control::Label13) && event.name == "1";
+    });
+    QVERIFY(ticked);
+    QVERIFY(std::ranges::none_of(EventsSeen(), [](const EventSeen& event) {
+      return event.role == QAccessible::Notification;
+    }));
+  }
+
+ private:
+  std::unique_ptr<Form1> form_;
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
