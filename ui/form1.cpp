@@ -227,7 +227,9 @@ Form1::Form1()
     : options_(new QButtonGroup(this)),
       timer_(new QTimer(this)),
       announcement_(new Announcement(new QObject(this), this)) {
-  QAccessible::installFactory(WindowAccessible);
+  // Qt keeps every factory installed, so once for all windows.
+  [[maybe_unused]] static const bool factoryInstalled =
+      (QAccessible::installFactory(WindowAccessible), true);
   // From here the accessibility cache owns it, and deletes it with its carrier.
   QAccessible::registerAccessibleInterface(announcement_);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
