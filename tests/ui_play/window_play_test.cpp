@@ -1,0 +1,108 @@
+// The random runs of a pupil from the model's play, on the real window: clicks, keys, ticks and
+// message boxes, a new window for every run.
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include <cstdint>
+#include <string>
+
+#include "form1.h"
+#include "window_play.h"
+
+namespace {
+
+constexpr int MaxRunEvents = 300;
+
+// The offscreen platform warns of this on every message box it shows: thousands in a play.
+QtMessageHandler passOn = nullptr;
+void WithoutSizeHintWarnings(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+  if (message == "This plugin does not support propagateSizeHints()") return;
+  passOn(type, context, message);
+}
+
+std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
+  const QByteArray value = qgetenv(name);
+  return value.isEmpty() ? fallback : value.toULongLong();
+}
+
+// Lists of the model play that reach, on the window, what its random runs reach only now and
+// then: Command4 out of the mouse's reach at question 22, pressed from the keyboard before and
+// after the check. The draws come from the seed; each list must still take the step named.
+struct KeptCase {
+  const char* reaches;
+  std::uint64_t seed;
+  std::string events;
+};
+
+const std::string ToQuestion22 =
+    "Command1 Option2 Command2 Command4 Option3 Command2 Command4 Option2 Command2 Command4-key "
+    "Option3 Command2 Command4 Option4 Command2 Command4 Option4 Command2 Command4 Option1 "
+    "Command2 Command4 Option3 Command2 Command4 Option3 Command2 Command4 Option1 Command2 "
+    "Command4 Option1 Command2 Command4-key Option3 Command2 Command4 Option1 Command2 "
+    "Command4-key Option2 Command2 Command4 Option4 Command2 Command4 Option4 Command2 "
+    "Command4-key Option2 Command2 Command4 Option1 Command2 Command4 Option3 Command2 Command4 "
+    "Option3 Command2 Command4-key Option2 Command2 Command4 ";
+
+const KeptCase KeptCases[] = {
+    {"next refused", 35,
+     ToQuestion22 + "Command4 Command4-key Option3 Command2 Command4-key Command3"},
+    {"next at the last question: nothing", 35,
+     ToQuestion22 +
+         "Option3 Command2 Command4-key Tick Command4-key Command3 Tick-in-box Command3"},
+};
+
+}  // namespace
+
+class WindowPlayTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    passOn = qInstallMessageHandler(WithoutSizeHintWarnings);
+    SetUpLook();
+  }
+
+  // UI_PLAY_SEED=s replays the one run of seed s; otherwise runs start at UI_PLAY_FIRST_SEED (1)
+  // and go on until UI_PLAY_EVENTS (8000) events have been played. The seeds are the model
+  // play's: the same runs, on the window.
+  void theWindowFollowsTheModelOnRandomRuns() {
+    const bool oneSeed = qEnvironmentVariableIsSet("UI_PLAY_SEED");
+    const std::uint64_t first =
+        oneSeed ? FromEnvironment("UI_PLAY_SEED", 0) : FromEnvironment("UI_PLAY_FIRST_SEED", 1);
+    const long long wanted =
+        oneSeed ? 1 : static_cast<long long>(FromEnvironment("UI_PLAY_EVENTS", 8000));
+    Coverage coverage;
+    QElapsedTimer clock;
+    clock.start();
+    std::uint64_t seed = first;
+    for (; coverage.events < wanted; ++seed) {
+      const std::vector<Event> events = Generate(seed, MaxRunEvents, coverage);
+      if (const auto failure = PlayOnWindow(seed, events)) {
+        QFAIL(ReportOnWindow(seed, events, *failure).c_str());
+      }
+    }
+    qInfo("played %lld events on the window in the runs of seeds %llu to %llu, %lld ms",
+          coverage.events, static_cast<unsigned long long>(first),
+          static_cast<unsigned long long>(seed - 1), static_cast<long long>(clock.elapsed()));
+    for (std::size_t s = 0; s < coverage.steps.size(); ++s) {
+      qInfo("  %lld x %s", coverage.steps[s], NameOf(static_cast<Step>(s)).data());
+    }
+    for (int grade = 2; grade <= 5; ++grade) {
+      qInfo("  %lld x grade %d", coverage.grades[static_cast<std::size_t>(grade)], grade);
+    }
+  }
+
+  void keptCasesStillPass() {
+    for (const KeptCase& kept : KeptCases) {
+      std::string trace;
+      const auto failure = PlayOnWindow(kept.seed, Parse(kept.events), &trace);
+      QVERIFY2(!failure, (failure ? failure->what + "\n" + trace : trace).c_str());
+      const std::string step = std::string("Command4-key: ") + kept.reaches + "; question 22 (";
+      QVERIFY2(trace.find(step) != std::string::npos, trace.c_str());
+    }
+  }
+};
+
+QTEST_MAIN(WindowPlayTest)
+#include "window_play_test.moc"
