@@ -71,6 +71,9 @@ void Command1_Click(TestState& state, FormsToolkit& form) {
 }
 
 void ShuffleQuestions(TestState& state, FormsToolkit& form) {
+  // Only the one start shuffles, onto an empty order; on a filled one every candidate would be
+  // rejected for ever.
+  state.QuestionOrder = {};
   for (int p = 1; p <= QuestionCount; ++p) {
     for (;;) {
       const int c = Draw(form, QuestionCount, 1);

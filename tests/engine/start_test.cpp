@@ -254,6 +254,16 @@ TEST(Start, IsTheSameAfterACheckBeforeIt) {
   EXPECT_EQ(form.Log(), freshForm.Log());
 }
 
+TEST(ShuffleQuestions, OnAFilledOrderStartsAgainFromAnEmptyOne) {
+  TestState state;
+  RecordingForm form(state);
+  Start(form, InIdOrder(), 60);
+  form.ScriptDraws(RecordingForm::DrawsFor(InReverseOrder(), 60));
+  ShuffleQuestions(state, form);
+  EXPECT_EQ(QuestionOrderOf(state), InReverseOrder());
+  EXPECT_EQ(form.DrawsTaken(), 2 * QuestionCount + 1);
+}
+
 TEST(ClockRandom, DrawsWithinZeroAndOneAndShufflesAPermutation) {
   ClockRandom random;
   random.Randomize();
