@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Drives the built program from outside, as a pupil would.
 
-Each run starts its own Xvfb with openbox on it, starts the program, clicks where the controls stand
-and presses keys on the message boxes, and watches the result through the window manager, the process's
-exit code and the screen itself (Xvfb's framebuffer, mapped from its file).
+Each run starts its own Xvfb with a window manager on it (openbox; mutter where every hint of the window must
+be honoured), starts the program, clicks where the controls stand and presses keys on the message boxes, and
+watches the result through the window manager, the process's exit code and the screen itself (Xvfb's
+framebuffer, mapped from its file).
 
     drive.py PROGRAM SCENARIO [SEED]
 """
@@ -151,10 +152,17 @@ class Framebuffer:
                 f.write(bytes(v for c in line for v in c))
 
 
-class Session:
-    """One Xvfb with openbox on it, and the programs started on it; stop() ends them all."""
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "mutter": ["mutter", "--x11", "--sm-disable"],
+}
+PLAIN_TITLE = "plain window"
 
-    def __init__(self, program):
+
+class Session:
+    """One Xvfb with a window manager on it, and the programs started on it; stop() ends them all."""
+
+    def __init__(self, program, window_manager="openbox"):
         self.program = os.path.abspath(program)
         self.tmp = tempfile.mkdtemp(prefix="e2e-")
         self.home = os.path.join(self.tmp, "home")
@@ -174,7 +182,7 @@ class Session:
                 "XDG_RUNTIME_DIR": self.runtime,
             }
             self.fb = Framebuffer(os.path.join(self.tmp, "Xvfb_screen0"))
-            self._start_openbox()
+            self._start_window_manager(window_manager)
         except BaseException:
             self.stop()
             raise
@@ -198,12 +206,14 @@ class Session:
         os.close(read_end)
         return int(number)
 
-    def _start_openbox(self):
+    def _start_window_manager(self, name):
+        # mutter looks for a session bus: an address that leads nowhere keeps it from having one started.
+        env = dict(self.env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.tmp, "no-bus"))
         self.processes.append(subprocess.Popen(
-            ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL, stderr=self._log("openbox"),
+            WINDOW_MANAGERS[name], env=env, stdout=subprocess.DEVNULL, stderr=self._log(name),
             preexec_fn=ends_with_driver))
         wait_until(lambda: "window id #" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                   10, "openbox to manage the screen")
+                   10, f"{name} to manage the screen")
 
     def _log(self, name):
         return open(os.path.join(self.tmp, name + ".log"), "wb")
@@ -219,9 +229,19 @@ class Session:
         return done.stdout
 
     def launch(self, wrapper=()):
+        # A window manager lets go of a window some time after its program has gone. A run started before that
+        # can be given the same window id, and the old window's leave-taking then moves the new one (seen:
+        # mutter put it where the old frame was).
+        ended = {app.window for app in self.apps if not app.running()}
+        wait_until(lambda: not ended & self.client_list(), 3, "the window manager to let go of ended runs' windows")
         app = App(self, list(wrapper))
         self.apps.append(app)
         return app
+
+    def client_list(self):
+        """The windows the window manager manages."""
+        out = self.x(["xprop", "-root", "_NET_CLIENT_LIST"])
+        return {int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out.split("#", 1)[1])} if "#" in out else set()
 
     def windows(self, name, pid=None):
         """Visible windows whose title matches the regular expression name."""
@@ -229,6 +249,19 @@ class Session:
         if pid is not None:
             args += ["--pid", str(pid)]
         return [int(w) for w in self.x(args + ["--name", name], check=False).split()]
+
+    def plain_window(self):
+        """Opens a window that asks nothing of the window manager (xev's), at the bottom right; returns its
+        process and its window once the window manager has taken it on."""
+        proc = subprocess.Popen(["xev", "-name", PLAIN_TITLE, "-geometry", "300x200+1100+800"], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=ends_with_driver)
+        self.processes.append(proc)
+        window = wait_until(lambda: self.windows("^" + PLAIN_TITLE + "$"), 5, "the plain window")[0]
+
+        def taken_on():
+            return window_state(self, window)[2] == "Normal" and net_atoms(self, window, "_NET_WM_ALLOWED_ACTIONS")
+        wait_until(taken_on, 5, "the window manager to take on the plain window")
+        return proc, window
 
     def click_screen(self, x, y):
         self.x(["xdotool", "mousemove", str(x), str(y), "mousedown", "1", "mouseup", "1"])
@@ -260,6 +293,25 @@ def geometry(session, window):
     fields = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info, re.M))
     return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
             int(fields["Width"]), int(fields["Height"]))
+
+
+def frame_extents(session, window):
+    """The window manager's frame around the window's client area: left, right, top, bottom."""
+    return tuple(int(v) for v in session.x(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
+                 .split("=")[1].split(","))
+
+
+def net_atoms(session, window, prop):
+    out = session.x(["xprop", "-id", str(window), prop])
+    return set(re.findall(r"_NET_WM_[A-Z_]+", out.split("=", 1)[1])) if "=" in out else set()
+
+
+def window_state(session, window):
+    """The client area, whether it is viewable, the ICCCM state (Normal, Iconic) and the EWMH states but focus."""
+    viewable = "IsViewable" in session.x(["xwininfo", "-id", str(window)])
+    icccm = re.search(r"window state: (\w+)", session.x(["xprop", "-id", str(window), "WM_STATE"]))
+    return (geometry(session, window), viewable, icccm.group(1) if icccm else None,
+            net_atoms(session, window, "_NET_WM_STATE") - {"_NET_WM_STATE_FOCUSED"})
 
 
 class App:
@@ -531,7 +583,7 @@ def whole_test(app, rng):
 def title_button(s, app, place):
     """Clicks a button of openbox's title bar (default theme): place 0 is the close box at the right end, 1 the
     maximise and 2 the minimise button to its left."""
-    top = int(s.x(["xprop", "-id", str(app.window), "_NET_FRAME_EXTENTS"]).split("=")[1].split(",")[2])
+    top = frame_extents(s, app.window)[2]
     x, y, w, _ = geometry(s, app.window)
     s.click_screen(x + w - 10 - 16 * place, y - top // 2)
 
@@ -568,11 +620,6 @@ def scenario_close_box(s, rng):
                 title_button(s, app, 0)
             app.expect_exit()
             print(f"  {phase.__name__}: closed by {how}, exit 0")
-
-
-def net_atoms(s, window, prop):
-    out = s.x(["xprop", "-id", str(window), prop])
-    return set(re.findall(r"_NET_WM_[A-Z_]+", out.split("=", 1)[1])) if "=" in out else set()
 
 
 MWM_FUNCTIONS, MWM_DECORATIONS = 0x1, 0x2  # which of the two fields below the window sets
@@ -614,8 +661,7 @@ def scenario_window_manager(s, rng):
     def drag(button, *keys):
         """Drags from the frame's bottom-right corner, or with keys held from within the window, by 150, 100."""
         def attempt(app):
-            _, right, _, bottom = (int(v) for v in s.x(["xprop", "-id", str(app.window), "_NET_FRAME_EXTENTS"])
-                                   .split("=")[1].split(","))
+            _, right, _, bottom = frame_extents(s, app.window)
             start = (x + w + right - 1, y + h + bottom - 1) if not keys else (x + w - 20, y + h - 20)
             down = [a for k in keys for a in ("keydown", k)]
             up = [a for k in keys for a in ("keyup", k)]
@@ -659,6 +705,82 @@ def scenario_window_manager(s, rng):
         check(app.running() and app.title_picture_shown(), "the window did not come back as it was")
     app.start()
     app.answer(rng.randrange(4))
+    s.x(["wmctrl", "-i", "-c", hex(app.window)])
+    app.expect_exit()
+
+
+def scenario_window_manager_hints(s, rng):
+    """Under mutter, which honours every hint: the window cannot be minimised, maximised, made full screen or
+    resized, by any way that does it to a plain window on the same screen."""
+    app = s.launch()
+    opening = ((CLIENT_X, CLIENT_Y, CLIENT_W, CLIENT_H), True, "Normal", set())
+    check(window_state(s, app.window) == opening, f"the window opened as {window_state(s, app.window)}")
+    allowed = net_atoms(s, app.window, "_NET_WM_ALLOWED_ACTIONS")
+    print("  allowed actions: " + " ".join(sorted(a.replace("_NET_WM_ACTION_", "") for a in allowed)))
+    check("_NET_WM_ACTION_CLOSE" in allowed, "the window manager offers no close")
+    for action in ("MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "FULLSCREEN", "RESIZE"):
+        check("_NET_WM_ACTION_" + action not in allowed, f"the window manager offers {action}")
+
+    def keys(*names):
+        return lambda window: s.x(["xdotool", "windowactivate", "--sync", str(window),
+                                   "key", "--clearmodifiers", *names])
+
+    def wm_state(change):
+        return lambda window: s.x(["wmctrl", "-i", "-r", hex(window), "-b", change])
+
+    def title_double_click(window):
+        x, y, w, _ = geometry(s, window)
+        top = frame_extents(s, window)[2]
+        s.x(["xdotool", "mousemove", str(x + w // 3), str(y - top // 2), "click", "--repeat", "2",
+             "--delay", "80", "1"])
+
+    def drag(button, *keys):
+        """Drags by 150, 100: from just outside the frame's bottom-right corner (mutter's resize border lies
+        outside what it draws), or with keys held from within the window."""
+        def attempt(window):
+            x, y, w, h = geometry(s, window)
+            _, right, _, bottom = frame_extents(s, window)
+            start = (x + w + right + 3, y + h + bottom + 3) if not keys else (x + w - 20, y + h - 20)
+            down = [a for k in keys for a in ("keydown", k)]
+            up = [a for k in keys for a in ("keyup", k)]
+            s.x(["xdotool", "mousemove", *map(str, start), *down, "mousedown", button, "sleep", "0.1",
+                 "mousemove", str(start[0] + 50), str(start[1] + 30), "mousemove", str(start[0] + 150),
+                 str(start[1] + 100), "sleep", "0.1", "mouseup", button, *up])
+        return attempt
+
+    attempts = [
+        ("minimise by the client (WM_CHANGE_STATE)", lambda window: s.x(["xdotool", "windowminimize", str(window)])),
+        ("minimise key Super+H", keys("super+h")),
+        ("maximise by the WM", wm_state("add,maximized_vert,maximized_horz")),
+        ("maximise key Super+Up", keys("super+Up")),
+        ("maximise key Alt+F10", keys("alt+F10")),
+        ("double click on the title bar", title_double_click),
+        ("full screen by the WM", wm_state("add,fullscreen")),
+        ("resize by the client", lambda window: s.x(["xdotool", "windowsize", str(window), "1000", "600"])),
+        ("resize by the WM", lambda window: s.x(["wmctrl", "-i", "-r", hex(window), "-e", "0,-1,-1,1000,600"])),
+        ("keyboard resize Alt+F8", keys("alt+F8", "Right", "Right", "Down", "Return")),
+        ("drag of the frame's corner", drag("1")),
+        ("Super + middle drag", drag("2", "super")),
+    ]
+    for what, attempt in attempts:  # each on a fresh run, so that one that takes effect spoils no other
+        s.x(["wmctrl", "-i", "-c", hex(app.window)])
+        app.expect_exit()
+        app = s.launch()
+        plain, window = s.plain_window()
+        before = window_state(s, window)
+        # The window manager takes requests in turn: once the plain window has changed, it has dealt with the
+        # program's.
+        attempt(app.window)
+        attempt(window)
+        wait_until(lambda: window_state(s, window) != before, 3, f"{what} to change the plain window")
+        time.sleep(0.1)
+        plain.terminate()
+        plain.wait()
+        where = window_state(s, app.window)
+        check(where == opening, f"{what} took effect: {where}")
+        check(app.running() and not app.boxes(), f"the program ended or asked something on {what}")
+        wait_until(lambda: app.title_picture_shown() and app.command1_shown(), 2, f"the opening state after {what}")
+        print(f"  {what}: refused")
     s.x(["wmctrl", "-i", "-c", hex(app.window)])
     app.expect_exit()
 
@@ -876,10 +998,13 @@ SCENARIOS = {
     "whole_test": scenario_whole_test,
     "close_box": scenario_close_box,
     "window_manager": scenario_window_manager,
+    "window_manager_hints": scenario_window_manager_hints,
     "two_copies": scenario_two_copies,
     "random_clicks": scenario_random_clicks,
     "strace": scenario_strace,
 }
+# The window manager of a scenario's session, where it is not openbox.
+WINDOW_MANAGER_OF = {"window_manager_hints": "mutter"}
 
 
 def main():
@@ -889,7 +1014,7 @@ def main():
     scenario = SCENARIOS[name]
     print(f"{name}: seed {seed}")
     started = time.monotonic()
-    s = Session(program)
+    s = Session(program, WINDOW_MANAGER_OF.get(name, "openbox"))
     passed = False
     try:
         scenario(s, random.Random(seed))
