@@ -115,6 +115,29 @@ class Program:
         fields = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
         self.origin = (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]))
         self.report = os.path.join(tmp, f"memcheck.{self.proc.pid}.xml")
+        self.settle()
+
+    def cpu_time(self):
+        try:
+            with open(f"/proc/{self.proc.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except FileNotFoundError:  # ended and reaped
+            return None
+        return int(fields[11]) + int(fields[12])  # utime and stime, in clock ticks
+
+    def settle(self, quiet=0.4, timeout=30):
+        """Waits until the program has used no CPU for a while: under valgrind it takes long over every
+        event, and a click sent before it has handled the last one may reach a window that is not yet in
+        the state the click is meant for (a message box not yet shown, or not yet gone)."""
+        deadline = time.monotonic() + timeout
+        last, since = self.cpu_time(), time.monotonic()
+        while time.monotonic() - since < quiet:
+            if self.ended() or time.monotonic() > deadline:
+                return
+            time.sleep(0.05)
+            now = self.cpu_time()
+            if now != last:
+                last, since = now, time.monotonic()
 
     def ended(self):
         return self.proc.poll() is not None
@@ -122,6 +145,7 @@ class Program:
     def click(self, at):
         x, y = self.origin[0] + at[0], self.origin[1] + at[1]
         self.display.x("xdotool", "mousemove", str(x), str(y), "mousedown", "1", "mouseup", "1")
+        self.settle()
 
     def close_box(self):
         """Waits for a message box and closes it with Return, as a pupil would."""
@@ -131,6 +155,7 @@ class Program:
             raise Failure(f"the program ended instead of showing a message box (exit {self.proc.returncode})")
         self.display.x("xdotool", "windowactivate", "--sync", str(box[0]), "key", "Return")
         wait_until(lambda: not self.display.windows(self.proc.pid, BOX_TITLE), 20, "the message box to close")
+        self.settle()
 
     def wait_end(self, timeout):
         try:
