@@ -24,6 +24,7 @@ BOX_TITLE = "Внимание!"
 ERRORS = 42  # valgrind's exit code when it found an error
 SKIPPED = 77
 OWN_DIRS = ("engine", "ui", "app")
+QT_FOR_THE_PROCESS = ("QSpiAccessibleBridge::QSpiAccessibleBridge",)
 
 
 def px(twips):
@@ -197,6 +198,10 @@ def own(error, source_dir):
     stack = [f for f in frames(error) if "vgpreload_memcheck" not in f[4]]  # the allocator's own frames
     if stack and in_own_code(stack[0], source_dir):
         return True
+    # Qt starts its screen-reader bridge, with a D-Bus thread, at the window's first accessibility call and
+    # keeps it for the life of the process; whether valgrind finds it lost depends on how far that thread got.
+    if any(f[0].startswith(QT_FOR_THE_PROCESS) for f in stack):
+        return False
     return any(in_own_code(f, source_dir) and f[0] != "main" for f in stack)
 
 
