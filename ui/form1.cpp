@@ -65,14 +65,14 @@ QColor ToQColor(Rgb color) { return QColor(color.red, color.green, color.blue); 
 
 // Every size in points is a whole number of pixels at 96 dots per inch, the scale of the places:
 // set in pixels, the text keeps its proportion to the controls whatever the screen reports.
-QFont FontOf(const FontSpec& spec) {
+QFont FontOf(const FontSpec& given) {
   // A missing family is asked for by its stand-in: asked for the missing one, Qt would have
   // fontconfig rank every installed font, once per script, before it came to the same stand-in.
   static const QStringList installed = QFontDatabase::families();
-  const QString family = ToQString(spec.family);
+  const QString family = ToQString(given.family);
   QFont font(installed.contains(family, Qt::CaseInsensitive) ? family : QFont::substitute(family));
-  font.setPixelSize(static_cast<int>(std::lround(spec.points * 96 / 72)));
-  font.setBold(spec.bold);
+  font.setPixelSize(static_cast<int>(std::lround(given.points * 96 / 72)));
+  font.setBold(given.bold);
   return font;
 }
 
