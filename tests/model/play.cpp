@@ -441,17 +441,19 @@ std::string Format(const std::vector<Event>& events) {
   return text;
 }
 
-std::string Report(std::uint64_t seed, const std::vector<Event>& events, const Failure& failure) {
-  std::string report = "seed " + std::to_string(seed) +
-                       " fails (rerun with MODEL_SEED=" + std::to_string(seed) +
-                       ")\n  after event " + Text(failure.event + 1) + " of " +
-                       Text(static_cast<int>(events.size())) + ": " + failure.what + "\n";
+std::string Report(std::uint64_t seed, const std::vector<Event>& events, const Failure& failure,
+                   Player play, std::string_view rerunWith) {
+  std::string report = "seed " + std::to_string(seed) + " fails (rerun with " +
+                       std::string(rerunWith) + "=" + std::to_string(seed) + ")\n  after event " +
+                       Text(failure.event + 1) + " of " + Text(static_cast<int>(events.size())) +
+                       ": " + failure.what + "\n";
   const std::vector<Event> cut(events.begin(), events.begin() + failure.event + 1);
-  const std::vector<Event> shortest = Shrink(cut, [seed](const std::vector<Event>& candidate) {
-    return Play(seed, candidate).has_value();
-  });
+  const std::vector<Event> shortest =
+      Shrink(cut, [seed, play](const std::vector<Event>& candidate) {
+        return play(seed, candidate, nullptr).has_value();
+      });
   std::string trace;
-  const std::optional<Failure> last = Play(seed, shortest, &trace);
+  const std::optional<Failure> last = play(seed, shortest, &trace);
   report += "shortest failing list (" + Text(static_cast<int>(shortest.size())) +
             " events, draws of seed " + std::to_string(seed) + "):\n  " + Format(shortest) + "\n" +
             LastLines(trace, 12);

@@ -43,5 +43,10 @@ std::string_view NameOf(Event event);
 std::vector<Event> Parse(std::string_view text);
 std::string Format(const std::vector<Event>& events);
 
-// The failure of a seed's run, its shortest failing list and the trace of that list.
-std::string Report(std::uint64_t seed, const std::vector<Event>& events, const Failure& failure);
+using Player = std::optional<Failure> (*)(std::uint64_t seed, const std::vector<Event>& events,
+                                          std::string* trace);
+
+// The failure of a seed's run, its shortest failing list and the trace of that list, as played by
+// play; rerunWith names the variable that replays the seed.
+std::string Report(std::uint64_t seed, const std::vector<Event>& events, const Failure& failure,
+                   Player play = Play, std::string_view rerunWith = "MODEL_SEED");

@@ -428,17 +428,6 @@ std::optional<std::string> NothingAfterTheEnd(Form1& form, QTimer& clock) {
          Text(static_cast<int>(boxes.size())) + " message box(es)";
 }
 
-// The last lines of a text of whole lines, after "..." when some are left off.
-std::string LastLines(const std::string& text, std::size_t count) {
-  std::size_t from = text.size();
-  for (std::size_t i = 0; i <= count; ++i) {
-    if (from == 0) return text;
-    from = text.rfind('\n', from - 1);
-    if (from == std::string::npos) return text;
-  }
-  return "  ...\n" + text.substr(from + 1);
-}
-
 }  // namespace
 
 std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>& events,
@@ -517,23 +506,4 @@ std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>
     }
   }
   return std::nullopt;
-}
-
-std::string ReportOnWindow(std::uint64_t seed, const std::vector<Event>& events,
-                           const Failure& failure) {
-  std::string report = "seed " + std::to_string(seed) +
-                       " fails on the window (rerun with UI_PLAY_SEED=" + std::to_string(seed) +
-                       ")\n  after event " + Text(failure.event + 1) + " of " +
-                       Text(static_cast<int>(events.size())) + ": " + failure.what + "\n";
-  const std::vector<Event> cut(events.begin(), events.begin() + failure.event + 1);
-  const std::vector<Event> shortest = Shrink(cut, [seed](const std::vector<Event>& candidate) {
-    return PlayOnWindow(seed, candidate).has_value();
-  });
-  std::string trace;
-  const std::optional<Failure> last = PlayOnWindow(seed, shortest, &trace);
-  report += "shortest failing list (" + Text(static_cast<int>(shortest.size())) +
-            " events, draws of seed " + std::to_string(seed) + "):\n  " + Format(shortest) + "\n" +
-            LastLines(trace, 12);
-  if (last) report += "  fails: " + last->what + "\n";
-  return report;
 }

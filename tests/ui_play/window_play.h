@@ -16,7 +16,3 @@
 // With a trace, every played event adds a line: what the model saw it do.
 std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>& events,
                                     std::string* trace = nullptr);
-
-// The failure of a seed's run, its shortest failing list and the trace of that list.
-std::string ReportOnWindow(std::uint64_t seed, const std::vector<Event>& events,
-                           const Failure& failure);

@@ -79,7 +79,7 @@ class WindowPlayTest : public QObject {
     for (; coverage.events < wanted; ++seed) {
       const std::vector<Event> events = Generate(seed, MaxRunEvents, coverage);
       if (const auto failure = PlayOnWindow(seed, events)) {
-        QFAIL(ReportOnWindow(seed, events, *failure).c_str());
+        QFAIL(Report(seed, events, *failure, PlayOnWindow, "UI_PLAY_SEED").c_str());
       }
     }
     qInfo("played %lld events on the window in the runs of seeds %llu to %llu, %lld ms",
