@@ -295,6 +295,22 @@ def geometry(session, window):
             int(fields["Width"]), int(fields["Height"]))
 
 
+def drag_window(session, window, button, keys, beyond_corner):
+    """Drags by 150, 100 with a mouse button: from beyond_corner pixels past the frame's bottom-right corner,
+    or, with keys held, from within the window."""
+    x, y, w, h = geometry(session, window)
+    _, right, _, bottom = frame_extents(session, window)
+    if keys:
+        start = (x + w - 20, y + h - 20)
+    else:
+        start = (x + w + right + beyond_corner, y + h + bottom + beyond_corner)
+    down = [a for k in keys for a in ("keydown", k)]
+    up = [a for k in keys for a in ("keyup", k)]
+    session.x(["xdotool", "mousemove", *map(str, start), *down, "mousedown", button, "sleep", "0.1",
+               "mousemove", str(start[0] + 50), str(start[1] + 30), "mousemove", str(start[0] + 150),
+               str(start[1] + 100), "sleep", "0.1", "mouseup", button, *up])
+
+
 def frame_extents(session, window):
     """The window manager's frame around the window's client area: left, right, top, bottom."""
     return tuple(int(v) for v in session.x(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
@@ -651,24 +667,13 @@ def scenario_window_manager(s, rng):
     for action in ("RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"):
         check("_NET_WM_ACTION_" + action not in allowed, f"the window manager offers {action}")
 
-    x, y, w, h = expected
-
     def state(app):
         atoms = net_atoms(s, app.window, "_NET_WM_STATE")
         viewable = "IsViewable" in s.x(["xwininfo", "-id", str(app.window)])
         return geometry(s, app.window), viewable, atoms
 
     def drag(button, *keys):
-        """Drags from the frame's bottom-right corner, or with keys held from within the window, by 150, 100."""
-        def attempt(app):
-            _, right, _, bottom = frame_extents(s, app.window)
-            start = (x + w + right - 1, y + h + bottom - 1) if not keys else (x + w - 20, y + h - 20)
-            down = [a for k in keys for a in ("keydown", k)]
-            up = [a for k in keys for a in ("keyup", k)]
-            s.x(["xdotool", "mousemove", *map(str, start), *down, "mousedown", button, "sleep", "0.1",
-                 "mousemove", str(start[0] + 50), str(start[1] + 30), "mousemove", str(start[0] + 150),
-                 str(start[1] + 100), "sleep", "0.1", "mouseup", button, *up])
-        return attempt
+        return lambda app: drag_window(s, app.window, button, keys, beyond_corner=-1)
 
     refused = [
         ("maximise button", lambda app: title_button(s, app, 1)),
@@ -735,18 +740,8 @@ def scenario_window_manager_hints(s, rng):
              "--delay", "80", "1"])
 
     def drag(button, *keys):
-        """Drags by 150, 100: from just outside the frame's bottom-right corner (mutter's resize border lies
-        outside what it draws), or with keys held from within the window."""
-        def attempt(window):
-            x, y, w, h = geometry(s, window)
-            _, right, _, bottom = frame_extents(s, window)
-            start = (x + w + right + 3, y + h + bottom + 3) if not keys else (x + w - 20, y + h - 20)
-            down = [a for k in keys for a in ("keydown", k)]
-            up = [a for k in keys for a in ("keyup", k)]
-            s.x(["xdotool", "mousemove", *map(str, start), *down, "mousedown", button, "sleep", "0.1",
-                 "mousemove", str(start[0] + 50), str(start[1] + 30), "mousemove", str(start[0] + 150),
-                 str(start[1] + 100), "sleep", "0.1", "mouseup", button, *up])
-        return attempt
+        # mutter's resize border lies just outside what it draws of the frame.
+        return lambda window: drag_window(s, window, button, keys, beyond_corner=3)
 
     attempts = [
         ("minimise by the client (WM_CHANGE_STATE)", lambda window: s.x(["xdotool", "windowminimize", str(window)])),
