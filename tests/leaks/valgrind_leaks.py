@@ -19,43 +19,18 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-TITLE = " Единицы измерения информации. Количество информации. Тест 2"
-BOX_TITLE = "Внимание!"
+# The places of the controls and the waiting, as the end-to-end driver has them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from drive import BOX_TITLE, BUTTONS, TITLE, Failure, centre, option_row, wait_until  # noqa: E402
+
 ERRORS = 42  # valgrind's exit code when it found an error
 SKIPPED = 77
 OWN_DIRS = ("engine", "ui", "app")
 QT_FOR_THE_PROCESS = ("QSpiAccessibleBridge::QSpiAccessibleBridge",)
 
-
-def px(twips):
-    return (2 * twips + 15) // 30
-
-
-def centre(left, top, width, height):
-    return px(left) + px(width) // 2, px(top) + px(height) // 2
-
-
-COMMAND1 = centre(5160, 5400, 2055, 495)
-COMMAND2 = centre(2040, 5400, 1935, 495)
-COMMAND3 = centre(8160, 5400, 1935, 495)
-COMMAND4 = centre(4560, 5400, 3015, 495)
-# The mark of the option button on the top row within Frame1 (960, 2280), whichever option stands there.
-TOP_OPTION = (px(960 + 350) + 6, px(2280 + 360) + px(375) // 2)
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_until(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.1)
+COMMAND1, COMMAND2, COMMAND3, COMMAND4 = (centre(BUTTONS[f"Command{n}"]) for n in range(1, 5))
+# The mark of the option button on the top row, whichever option stands there.
+TOP_OPTION = (option_row(0)[0] + 6, centre(option_row(0))[1])
 
 
 class Display:
