@@ -19,7 +19,9 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-# The places of the controls and the waiting, as the end-to-end driver has them.
+# The places of the controls and the waiting, as the end-to-end driver has them; no bytecode cache is
+# left in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from drive import BOX_TITLE, BUTTONS, TITLE, Failure, centre, option_row, wait_until  # noqa: E402
 
