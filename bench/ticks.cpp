@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "control_names.h"
+#include "form1.h"
 #include "frame_watch.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +25,11 @@ int main(int argc, char** argv) {
   app.processEvents();
 
   std::set<std::string> painted;
-  app.onPaint = [&](QWidget* widget) { painted.insert(ControlNameOf(form, widget)); };
+  // The window's controls by their names, any other widget by its class.
+  app.onPaint = [&](QWidget* widget) {
+    const QString name = widget->objectName();
+    painted.insert(name.isEmpty() ? widget->metaObject()->className() : name.toStdString());
+  };
   app.onFrame = [&] {
     std::string line = "frame";
     for (const std::string& name : painted) line += " " + name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,33 +8,47 @@
 // The window's controls, by their own names. Every operation below takes one of these.
 enum class Control {
   Form1,
-  Label1,
-  Label2,
-  Label3,
-  Label4,
-  Label5,
-  Label6,
-  Label7,
-  Label8,
-  Label9,
-  Label10,
-  Label11,
-  Label12,
-  Label13,
-  Label14,
-  Label15,
-  Frame1,
+  Label1,   // the question
+  Label2,   // the school year
+  Label3,   // "Ошибок:"
+  Label4,   // the error count
+  Label5,   // "Вопрос:"
+  Label6,   // the question number
+  Label7,   // "Ответ принят"
+  Label8,   // "из 22"
+  Label9,   // the author line
+  Label10,  // the clock's heading
+  Label11,  // the clock's minutes
+  Label12,  // the clock's colon
+  Label13,  // the clock's seconds
+  Label14,  // the grade
+  Label15,  // the note on grading
+  Frame1,   // holds the four answer options
   Option1,
   Option2,
   Option3,
   Option4,
-  Command1,
-  Command2,
-  Command3,
-  Command4,
-  Timer1,
-  Picture1,
+  Command1,  // start the test
+  Command2,  // check the answer
+  Command3,  // finish and grade
+  Command4,  // next question
+  Timer1,    // the clock's second
+  Picture1,  // the title picture
 };
+
+// The controls' names as the window carries them: what accessibility, the tests and their
+// failure messages know a control by.
+inline constexpr std::array<std::string_view, 27> ControlNames = {
+    "Form1",    "Label1",   "Label2",   "Label3",   "Label4",  "Label5",  "Label6",
+    "Label7",   "Label8",   "Label9",   "Label10",  "Label11", "Label12", "Label13",
+    "Label14",  "Label15",  "Frame1",   "Option1",  "Option2", "Option3", "Option4",
+    "Command1", "Command2", "Command3", "Command4", "Timer1",  "Picture1"};
+
+static_assert(ControlNames.back() == "Picture1");
+
+inline std::string NameOf(Control control) {
+  return std::string(ControlNames.at(static_cast<std::size_t>(control)));
+}
 
 struct Rgb {
   std::uint8_t red;

@@ -6,26 +6,6 @@
 #include "form1_layout.h"
 #include "handlers.h"
 
-std::string NameOf(Control control) {
-  static const std::map<Control, std::string> Names = {
-      {Control::Form1, "Form1"},       {Control::Label1, "Label1"},
-      {Control::Label2, "Label2"},     {Control::Label3, "Label3"},
-      {Control::Label4, "Label4"},     {Control::Label5, "Label5"},
-      {Control::Label6, "Label6"},     {Control::Label7, "Label7"},
-      {Control::Label8, "Label8"},     {Control::Label9, "Label9"},
-      {Control::Label10, "Label10"},   {Control::Label11, "Label11"},
-      {Control::Label12, "Label12"},   {Control::Label13, "Label13"},
-      {Control::Label14, "Label14"},   {Control::Label15, "Label15"},
-      {Control::Frame1, "Frame1"},     {Control::Option1, "Option1"},
-      {Control::Option2, "Option2"},   {Control::Option3, "Option3"},
-      {Control::Option4, "Option4"},   {Control::Command1, "Command1"},
-      {Control::Command2, "Command2"}, {Control::Command3, "Command3"},
-      {Control::Command4, "Command4"}, {Control::Timer1, "Timer1"},
-      {Control::Picture1, "Picture1"},
-  };
-  return Names.at(control);
-}
-
 RecordingForm::RecordingForm(TestState& state) : state_(state) {
   for (const ControlRow& row : Form1Controls) {
     controls_[row.control] = {std::string(row.caption),

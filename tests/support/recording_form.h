@@ -10,9 +10,6 @@
 #include "forms_toolkit.h"
 #include "test_state.h"
 
-// The name a control has on the window, for readable logs and failure messages.
-std::string NameOf(Control control);
-
 struct ControlProperties {
   std::string caption;
   bool visible = true;

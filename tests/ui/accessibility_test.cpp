@@ -136,7 +136,7 @@ class AccessibilityTest : public QObject {
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.front(), QString("Информатика"));
     for (const ControlRow& row : Form1Controls) {
-      const QByteArray name = NameOf(row.control);
+      const QByteArray name = NameTag(row.control);
       QAccessibleInterface* control = Accessible(form.widget(row.control));
       QVERIFY2(control != nullptr, name);
       QVERIFY2(control->role() == RoleOf(row.kind), name);
@@ -172,7 +172,7 @@ class AccessibilityTest : public QObject {
                               Control::Command4, Control::Label7}) {
         form.SetCaption(control, caption);
         QVERIFY2(Accessible(form.widget(control))->text(QAccessible::Name) == Text(caption),
-                 NameOf(control) + QByteArray(" ") + caption.c_str());
+                 NameTag(control) + QByteArray(" ") + caption.c_str());
       }
     }
   }

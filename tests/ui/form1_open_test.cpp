@@ -85,7 +85,7 @@ class Form1OpenTest : public QObject {
     Form1& form = *form_;
     const QColor standard = QApplication::palette().color(QPalette::WindowText);
     for (const ControlRow& row : Form1Controls) {
-      const QByteArray name = NameOf(row.control);
+      const QByteArray name = NameTag(row.control);
       QWidget* widget = form.widget(row.control);
       QVERIFY2(widget != nullptr, name);
       QVERIFY2(widget->parentWidget() == form.widget(row.container), name);
@@ -197,7 +197,7 @@ class Form1OpenTest : public QObject {
         QWidget* lower = form.widget(label.control);
         if (!upper->geometry().intersects(lower->geometry())) continue;
         QVERIFY2(Above(upper, lower),
-                 QByteArray(NameOf(other.control)) + " beneath " + NameOf(label.control));
+                 QByteArray(NameTag(other.control)) + " beneath " + NameTag(label.control));
       }
     }
   }
@@ -219,7 +219,7 @@ class Form1OpenTest : public QObject {
     QTest::addColumn<QString>("caption");
     for (const ControlRow& row : Form1Controls) {
       if (!row.caption.empty())
-        QTest::newRow(NameOf(row.control)) << int(row.control) << Text(row.caption);
+        QTest::newRow(NameTag(row.control)) << int(row.control) << Text(row.caption);
     }
     QTest::newRow("Frame1 after the start")
         << int(Control::Frame1) << QString("Выберите ответ (изменения вносите до ПРОВЕРКИ)");
@@ -311,7 +311,7 @@ class Form1OpenTest : public QObject {
     QTest::addColumn<int>("selected");
     for (Control option :
          {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
-      QTest::newRow(NameOf(option)) << int(option);
+      QTest::newRow(NameTag(option)) << int(option);
     }
   }
 
@@ -327,7 +327,7 @@ class Form1OpenTest : public QObject {
       QCOMPARE(form.GetValue(option), option == static_cast<Control>(selected));
     }
     for (Control option : options) form.SetValue(option, false);
-    for (Control option : options) QVERIFY2(!form.GetValue(option), NameOf(option));
+    for (Control option : options) QVERIFY2(!form.GetValue(option), NameTag(option));
     // The group is exclusive again afterwards.
     form.SetValue(Control::Option2, true);
     form.SetValue(Control::Option3, true);

@@ -360,7 +360,7 @@ class Form1RunTest : public QObject {
             50);
     for (Control option : Options) {
       const QRect row = form.widget(option)->geometry().translated(frame.topLeft());
-      QVERIFY2(PixelsOf(shot, row, QColor(0, 64, 0)) > 10, NameOf(option));
+      QVERIFY2(PixelsOf(shot, row, QColor(0, 64, 0)) > 10, NameTag(option));
     }
     QVERIFY(PixelsOf(shot, form.widget(Control::Label1)->geometry(), QColor(0, 64, 0)) > 50);
     QVERIFY(PixelsOf(shot, form.widget(Control::Label7)->geometry(), QColor(192, 0, 0)) > 20);

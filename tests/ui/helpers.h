@@ -17,15 +17,8 @@ inline QString Text(std::string_view text) {
 
 inline QColor Color(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
-// For failure messages: the control's own name.
-inline const char* NameOf(Control control) {
-  static constexpr std::array<const char*, 27> Names = {
-      "Form1",    "Label1",   "Label2",   "Label3",   "Label4",  "Label5",  "Label6",
-      "Label7",   "Label8",   "Label9",   "Label10",  "Label11", "Label12", "Label13",
-      "Label14",  "Label15",  "Frame1",   "Option1",  "Option2", "Option3", "Option4",
-      "Command1", "Command2", "Command3", "Command4", "Timer1",  "Picture1"};
-  return Names.at(static_cast<std::size_t>(control));
-}
+// For failure messages and test rows.
+inline QByteArray NameTag(Control control) { return QByteArray::fromStdString(NameOf(control)); }
 
 struct BoxSeen {
   QString title;

@@ -131,7 +131,7 @@ class HighDpiTest : public QObject {
     QCOMPARE(form.devicePixelRatio(), scale_);
     QCOMPARE(form.geometry(), QRect(117, 169, 794, 428));
     for (const ControlRow& row : Form1Controls) {
-      QVERIFY2(form.widget(row.control)->geometry() == PixelRect(row), NameOf(row.control));
+      QVERIFY2(form.widget(row.control)->geometry() == PixelRect(row), NameTag(row.control));
     }
 
     const QImage shot = Screenshot(form, scale_, "open");
@@ -159,7 +159,7 @@ class HighDpiTest : public QObject {
                                QRect(middleX, static_cast<int>(scaled.top()) - 3, 1,
                                      static_cast<int>(scaled.height()) + 6),
                                drawn);
-      const QByteArray name = NameOf(control);
+      const QByteArray name = NameTag(control);
       auto near = [](double found, double expected) { return std::abs(found - expected) <= 1; };
       QVERIFY2(
           near(row.left(), scaled.left()) && near(row.right() + 1, scaled.right()),
@@ -218,7 +218,7 @@ class HighDpiTest : public QObject {
     QVERIFY(Count(shot, scaled(Control::Label1), QColor(0, 64, 0)) > 50 * area);
     QVERIFY(Count(shot, scaled(Control::Label7), QColor(192, 0, 0)) > 20 * area);
     for (Control option : Options) {
-      QVERIFY2(Count(shot, scaled(option), QColor(0, 64, 0)) > 10 * area, NameOf(option));
+      QVERIFY2(Count(shot, scaled(option), QColor(0, 64, 0)) > 10 * area, NameTag(option));
     }
     const QRect frame = scaled(Control::Frame1);
     QVERIFY(Count(shot, frame.adjusted(0, 0, 0, -frame.height() + 20 * scale_),
@@ -279,7 +279,7 @@ class HighDpiTest : public QObject {
       QImage unscaled(widget->size(), QImage::Format_RGB32);
       widget->render(&unscaled);
       const double sharp = edgeShare(Grab(widget));
-      QVERIFY2(sharp < edgeShare(unscaled) - 0.1, NameOf(control) + QByteArray::number(sharp));
+      QVERIFY2(sharp < edgeShare(unscaled) - 0.1, NameTag(control) + QByteArray::number(sharp));
     }
   }
 
@@ -291,7 +291,7 @@ class HighDpiTest : public QObject {
       form.SetVisible(seen.control, true);
       QWidget* widget = form.widget(seen.control);
       const QImage image = Grab(widget);
-      const QByteArray what = NameOf(seen.control) + QByteArray(" ") + seen.caption.toUtf8();
+      const QByteArray what = NameTag(seen.control) + QByteArray(" ") + seen.caption.toUtf8();
       const QColor background = widget->palette().color(widget->backgroundRole());
       const Kind kind = FindControlRow(seen.control)->kind;
       const int border = static_cast<int>(std::ceil(2 * scale_));

@@ -239,9 +239,11 @@ Form1::Form1()
   setFixedSize(Pixels(Form1ClientWidth), Pixels(Form1ClientHeight));
   setGeometry(Pixels(Form1ScreenLeft), Pixels(Form1ScreenTop), width(), height());
 
+  setObjectName(QString::fromStdString(NameOf(Control::Form1)));
   widgets_[Control::Form1] = this;
   for (const ControlRow& row : Form1Controls) {
     QWidget* widget = Create(row, widgets_.at(row.container));
+    widget->setObjectName(QString::fromStdString(NameOf(row.control)));
     widgets_[row.control] = widget;
     widget->setGeometry(Pixels(row.left), Pixels(row.top), Pixels(row.width), Pixels(row.height));
     if (!row.font.family.empty()) widget->setFont(FontOf(row.font));
