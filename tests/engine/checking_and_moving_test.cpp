@@ -24,7 +24,7 @@ class Running : public ::testing::Test {
 
 std::vector<std::string> RefusedMoveCalls() {
   return {"SetVisible Command1 False", "SetVisible Command4 True", CaptionCall(Control::Label7, ""),
-          MsgBoxCall(PressCheck, MsgBoxStyle::Question)};
+          MsgBoxCall(expected::PressCheck)};
 }
 
 // --- Presenting ---
@@ -194,9 +194,7 @@ TEST_P(Gate, DecidesFinishing) {
     EXPECT_EQ(state.ExitPressCount, 1);
     EXPECT_TRUE(form[Control::Label14].visible);
   } else {
-    EXPECT_EQ(
-        form.Log(),
-        (std::vector<std::string>{MsgBoxCall(PressCheckBeforeExit, MsgBoxStyle::Information)}));
+    EXPECT_EQ(form.Log(), (std::vector<std::string>{MsgBoxCall(expected::PressCheckBeforeExit)}));
     EXPECT_EQ(state, before);
     EXPECT_FALSE(form[Control::Label14].visible);
   }
@@ -247,8 +245,9 @@ TEST(Check, BeforeTheStartDoesNothing) {
 
 TEST_F(Running, ARightAnswerIsAcceptedWithoutAnError) {
   Check(form, Control::Option4);
-  EXPECT_EQ(form.Log(), (std::vector<std::string>{CaptionCall(Control::Label4, "0"),
-                                                  CaptionCall(Control::Label7, AnswerAccepted)}));
+  EXPECT_EQ(form.Log(),
+            (std::vector<std::string>{CaptionCall(Control::Label4, "0"),
+                                      CaptionCall(Control::Label7, expected::AnswerAccepted)}));
   EXPECT_EQ(state.ErrorCount, 0);
   EXPECT_EQ(state.CheckedCount, 1);
   EXPECT_EQ(state.EmptyCheckCount, 0);
@@ -256,8 +255,9 @@ TEST_F(Running, ARightAnswerIsAcceptedWithoutAnError) {
 
 TEST_F(Running, AWrongAnswerCountsOneError) {
   Check(form, Control::Option1);
-  EXPECT_EQ(form.Log(), (std::vector<std::string>{CaptionCall(Control::Label4, "1"),
-                                                  CaptionCall(Control::Label7, AnswerAccepted)}));
+  EXPECT_EQ(form.Log(),
+            (std::vector<std::string>{CaptionCall(Control::Label4, "1"),
+                                      CaptionCall(Control::Label7, expected::AnswerAccepted)}));
   EXPECT_EQ(state.ErrorCount, 1);
   form.Click(Control::Command4);
   Check(form, WrongOption(state));
@@ -275,13 +275,12 @@ TEST_F(Running, AQuestionIsEvaluatedOnlyOnce) {
   EXPECT_TRUE(form.Log().empty());
   EXPECT_EQ(state, before);
   EXPECT_EQ(form[Control::Label4].caption, "0");
-  EXPECT_EQ(form[Control::Label7].caption, AnswerAccepted);
+  EXPECT_EQ(form[Control::Label7].caption, expected::AnswerAccepted);
 }
 
 TEST_F(Running, APressWithNothingSelectedIsRefusedUntilAnAnswerIsChosen) {
   form.Click(Control::Command2);
-  EXPECT_EQ(form.Log(),
-            (std::vector<std::string>{MsgBoxCall(ChooseAnAnswer, MsgBoxStyle::Question)}));
+  EXPECT_EQ(form.Log(), (std::vector<std::string>{MsgBoxCall(expected::ChooseAnAnswer)}));
   EXPECT_EQ(state.CheckedCount, 1);
   EXPECT_EQ(state.EmptyCheckCount, 1);
   form.Click(Control::Command2);
@@ -340,7 +339,7 @@ TEST(Check, EveryQuestionIsRightAtItsOwnSlotOnly) {
       RecordingForm form(state);
       Start(form, candidates, 130);
       Check(form, OptionNumbered(slot));
-      const bool right = slot == ExpectedBank()[static_cast<std::size_t>(id - 1)].answerSlot;
+      const bool right = slot == expected::Bank()[static_cast<std::size_t>(id - 1)].answerSlot;
       EXPECT_EQ(state.ErrorCount, right ? 0 : 1);
     }
   }
@@ -365,8 +364,8 @@ TEST(Messages, AreShownWithTheirExactTextsIconsAndTitle) {
   };
   EXPECT_EQ(form.MessageBoxes(), expected);
   ASSERT_EQ(form.MessageBoxes().size(), 4u);
-  EXPECT_EQ(CharacterCount(form.MessageBoxes()[1].prompt), 24);
-  EXPECT_EQ(CharacterCount(form.MessageBoxes()[2].prompt), 28);
+  EXPECT_EQ(expected::Characters(form.MessageBoxes()[1].prompt), 24);
+  EXPECT_EQ(expected::Characters(form.MessageBoxes()[2].prompt), 28);
   EXPECT_EQ(static_cast<int>(MsgBoxStyle::Question), 32);
   EXPECT_EQ(static_cast<int>(MsgBoxStyle::Information), 64);
 }

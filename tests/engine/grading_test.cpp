@@ -15,7 +15,7 @@ std::vector<std::string> GradingCalls(int grade) {
           "SetEnabled Timer1 False",
           "SetVisible Label14 True",
           CaptionCall(Control::Label14, GradeCaption(grade)),
-          MsgBoxCall(ShowTheTeacher, MsgBoxStyle::Question)};
+          MsgBoxCall(expected::ShowTheTeacher)};
 }
 
 // A test with `questions` reached and evaluated, `errors` of them wrong, as the counters stand.
@@ -158,8 +158,7 @@ TEST(Finish, BelowFiveQuestionsAnOpenQuestionIsRefusedFirst) {
   form.Click(Control::Command4);
   form.ClearLog();
   form.Click(Control::Command3);
-  EXPECT_EQ(form.Log(),
-            (std::vector<std::string>{MsgBoxCall(PressCheckBeforeExit, MsgBoxStyle::Information)}));
+  EXPECT_EQ(form.Log(), (std::vector<std::string>{MsgBoxCall(expected::PressCheckBeforeExit)}));
   EXPECT_FALSE(form.Ended());
   Check(form, RightOption(state));
   form.ClearLog();
@@ -178,9 +177,9 @@ TEST(Finish, ARefusalLeavesTheExitCountAlone) {
   form.Click(Control::Command2);  // nothing selected: still refused
   form.Click(Control::Command3);
   EXPECT_EQ(state.ExitPressCount, 0);
-  EXPECT_EQ(std::count(form.Log().begin(), form.Log().end(),
-                       MsgBoxCall(PressCheckBeforeExit, MsgBoxStyle::Information)),
-            4);
+  EXPECT_EQ(
+      std::count(form.Log().begin(), form.Log().end(), MsgBoxCall(expected::PressCheckBeforeExit)),
+      4);
   Check(form, WrongOption(state));
   form.Click(Control::Command3);
   EXPECT_EQ(state.ExitPressCount, 1);

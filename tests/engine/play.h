@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "expected_bank.h"
+#include "bank.h"
 #include "handlers.h"
 #include "recording_form.h"
+#include "texts.h"
 
 // Moves of a pupil on the recording window, shared by the engine's tests.
 
@@ -42,11 +43,12 @@ inline int IdOnDisplay(const TestState& state) { return state.QuestionOrder[stat
 
 inline Control RightOption(const TestState& state) {
   return OptionNumbered(
-      ExpectedBank().at(static_cast<std::size_t>(IdOnDisplay(state) - 1)).answerSlot);
+      expected::Bank().at(static_cast<std::size_t>(IdOnDisplay(state) - 1)).answerSlot);
 }
 
 inline Control WrongOption(const TestState& state) {
-  const int right = ExpectedBank().at(static_cast<std::size_t>(IdOnDisplay(state) - 1)).answerSlot;
+  const int right =
+      expected::Bank().at(static_cast<std::size_t>(IdOnDisplay(state) - 1)).answerSlot;
   return OptionNumbered(right % 4 + 1);
 }
 
@@ -68,27 +70,25 @@ inline std::string CaptionCall(Control control, std::string_view text) {
   return "SetCaption " + NameOf(control) + " \"" + std::string(text) + "\"";
 }
 
-inline std::string MsgBoxCall(std::string_view prompt, MsgBoxStyle style) {
-  return "MsgBox \"" + std::string(prompt) + "\" " + std::to_string(static_cast<int>(style)) +
-         " \"" + std::string(AttentionTitle) + "\"";
+inline MsgBoxStyle StyleOf(expected::Icon icon) {
+  return icon == expected::Icon::Question ? MsgBoxStyle::Question : MsgBoxStyle::Information;
+}
+
+inline std::string MsgBoxCall(const expected::Message& message) {
+  return "MsgBox \"" + std::string(message.prompt) + "\" " +
+         std::to_string(static_cast<int>(StyleOf(message.icon))) + " \"" +
+         std::string(expected::AttentionTitle) + "\"";
 }
 
 // The five captions that putting question `id` on display sets, in their order.
 inline std::vector<std::string> PresentCalls(int id) {
-  const ExpectedQuestion& question = ExpectedBank().at(static_cast<std::size_t>(id - 1));
+  const expected::Question& question = expected::Bank().at(static_cast<std::size_t>(id - 1));
   std::vector<std::string> calls = {CaptionCall(Control::Label1, question.questionText)};
   for (int slot = 1; slot <= 4; ++slot) {
     calls.push_back(CaptionCall(OptionNumbered(slot),
                                 question.optionText.at(static_cast<std::size_t>(slot - 1))));
   }
   return calls;
-}
-
-// Characters, not bytes, of a UTF-8 text.
-inline int CharacterCount(std::string_view text) {
-  int count = 0;
-  for (unsigned char byte : text) count += (byte & 0xC0) != 0x80 ? 1 : 0;
-  return count;
 }
 
 // The grade by exact arithmetic on fractions: (n - e) / n against 9/10, 3/4 and 1/2.
@@ -100,4 +100,4 @@ inline int ExactGrade(int questions, int errors) {
   return 2;
 }
 
-inline std::string GradeCaption(int grade) { return "Ваша оценка: " + std::to_string(grade); }
+inline std::string GradeCaption(int grade) { return std::string(expected::GradeText(grade)); }

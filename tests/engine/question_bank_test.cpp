@@ -13,7 +13,7 @@ namespace {
 TEST(QuestionBank, HoldsEveryTextExactly) {
   for (int id = 1; id <= QuestionCount; ++id) {
     SCOPED_TRACE("QuestionId " + std::to_string(id));
-    const ExpectedQuestion& expected = ExpectedBank()[static_cast<std::size_t>(id - 1)];
+    const expected::Question& expected = expected::Bank()[static_cast<std::size_t>(id - 1)];
     const QuestionEntry& entry = QuestionBank[static_cast<std::size_t>(id - 1)];
     EXPECT_EQ(entry.QuestionText, expected.questionText);
     for (std::size_t slot = 0; slot < 4; ++slot) {
@@ -31,7 +31,7 @@ TEST(QuestionBank, AnswerSlotsRunInTheirFixedSequence) {
   for (int id = 1; id <= QuestionCount; ++id) {
     const std::size_t i = static_cast<std::size_t>(id - 1);
     EXPECT_EQ(QuestionBank[i].AnswerSlot, sequence[i]) << "QuestionId " << id;
-    EXPECT_EQ(ExpectedBank()[i].answerSlot, sequence[i]) << "QuestionId " << id;
+    EXPECT_EQ(expected::Bank()[i].answerSlot, sequence[i]) << "QuestionId " << id;
     ++perSlot[sequence[i]];
   }
   EXPECT_EQ(perSlot, (std::map<int, int>{{1, 2}, {2, 6}, {3, 8}, {4, 6}}));
@@ -53,8 +53,9 @@ TEST(QuestionBank, KeepsTheRunsOfSpacesInTheMessageQuestions) {
     const std::size_t spaces = rest.find_first_not_of(' ');
     EXPECT_EQ(spaces, 28u);
     EXPECT_EQ(rest.substr(spaces), c.message);
-    EXPECT_EQ(CharacterCount(std::string(c.message).erase(c.message.find_last_not_of(' ') + 1)),
-              c.messageCharacters);
+    EXPECT_EQ(
+        expected::Characters(std::string(c.message).erase(c.message.find_last_not_of(' ') + 1)),
+        c.messageCharacters);
   }
 }
 

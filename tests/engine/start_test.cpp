@@ -38,11 +38,11 @@ TEST(Start, LeavesTheTestRunningAtQuestionOne) {
   EXPECT_TRUE(form[Control::Command4].visible);
   EXPECT_EQ(form[Control::Picture1].left, 14000);
   EXPECT_EQ(form[Control::Picture1].top, 10000);
-  EXPECT_EQ(form[Control::Label8].caption, "из 22");
+  EXPECT_EQ(form[Control::Label8].caption, expected::OutOfQuestions);
   EXPECT_EQ(form[Control::Label6].caption, "1");
   EXPECT_EQ(form[Control::Label7].caption, "");
-  EXPECT_EQ(form[Control::Frame1].caption, FrameCaption);
-  const ExpectedQuestion& shown = ExpectedBank()[21];
+  EXPECT_EQ(form[Control::Frame1].caption, expected::FrameCaption);
+  const expected::Question& shown = expected::Bank()[21];
   EXPECT_EQ(form[Control::Label1].caption, shown.questionText);
   for (int slot = 1; slot <= 4; ++slot) {
     const ControlProperties& option = form[OptionNumbered(slot)];
@@ -68,7 +68,7 @@ TEST(Start, MakesItsCallsInOrder) {
       "SetBackColor Option1 192,255,192",
       "SetBackColor Option2 192,255,192",
       "SetBackColor Option3 192,255,192",
-      CaptionCall(Control::Label8, "из 22"),
+      CaptionCall(Control::Label8, expected::OutOfQuestions),
       "SetValue Command4 True",
       "SetVisible Command1 False",
       "SetVisible Command4 True",
@@ -83,7 +83,7 @@ TEST(Start, MakesItsCallsInOrder) {
       "Move Option2 350 900",
       "Move Option4 350 1500",
       "Move Option1 350 2100",
-      CaptionCall(Control::Frame1, FrameCaption),
+      CaptionCall(Control::Frame1, expected::FrameCaption),
       "SetVisible Option1 True",
       "SetVisible Option2 True",
       "SetVisible Option3 True",

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-// The texts the window must show, written out here on their own rather than taken from the
+// The question bank and its key, written out here on their own rather than taken from the
 // engine's table, so that a slip on either side shows up as a difference.
 
-struct ExpectedQuestion {
+namespace expected {
+
+struct Question {
   std::string questionText;
   std::array<std::string, 4> optionText;  // Option1 to Option4
   int answerSlot;
@@ -19,9 +21,9 @@ inline std::string Spaced(std::string_view words, std::string_view message) {
 }
 
 // Indexed by QuestionId - 1.
-inline const std::array<ExpectedQuestion, 22>& ExpectedBank() {
+inline const std::array<Question, 22>& Bank() {
   // clang-format off
-  static const std::array<ExpectedQuestion, 22> bank = {{
+  static const std::array<Question, 22> bank = {{
     {"Наименьшей единицей измерения количества информации является... ",
      {"1 бод", "1 байт", "1 Килобайт", "1 бит"},
      4},
@@ -93,10 +95,4 @@ inline const std::array<ExpectedQuestion, 22>& ExpectedBank() {
   return bank;
 }
 
-inline constexpr std::string_view AttentionTitle = "Внимание!";
-inline constexpr std::string_view ChooseAnAnswer = "Выберите ответ";
-inline constexpr std::string_view PressCheck = "Нажмите кнопку ПРОВЕРИТЬ";
-inline constexpr std::string_view PressCheckBeforeExit = "Нажмите кнопку ПРОВЕРИТЬ    ";
-inline constexpr std::string_view ShowTheTeacher = "Покажите результат учителю";
-inline constexpr std::string_view AnswerAccepted = "Ответ принят";
-inline constexpr std::string_view FrameCaption = "Выберите ответ (изменения вносите до ПРОВЕРКИ)";
+}  // namespace expected
