@@ -43,6 +43,9 @@ inline constexpr int Form1ScreenLeft = 1755;
 inline constexpr int Form1ScreenTop = 2535;
 inline constexpr Rgb Form1BackColor{192, 255, 192};
 inline constexpr int Timer1Interval = 1000;  // milliseconds
+// The title picture's five lines, for those who cannot see it.
+inline constexpr std::string_view TitlePictureText =
+    "Информатика\n8 класс\nТест 2\nЕдиницы измерения информации\nКоличество информации";
 
 namespace form1_layout {
 using enum Control;

@@ -33,10 +33,6 @@ QString ToQString(std::string_view text) {
 QString WithoutAccessKeys(std::string_view text) { return ToQString(text).replace('&', "&&"); }
 std::string FromWithoutAccessKeys(QString text) { return text.replace("&&", "&").toStdString(); }
 
-// The title picture's five lines, for those who cannot see it.
-constexpr std::string_view TitlePictureText =
-    "Информатика\n8 класс\nТест 2\nЕдиницы измерения информации\nКоличество информации";
-
 // What a screen reader is told besides the captions: what a bare number counts, and which captions
 // it reads out as soon as they are set, after the caption that introduces them, if any.
 struct Spoken {
