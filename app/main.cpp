@@ -10,7 +10,8 @@ int main(int, char* argv[]) {
   QApplication application(argc, argv);
   fonts.join();
   SetUpLook();
-  Form1 form;
+  ClockRandom random;
+  Form1 form(random);
   form.show();
   return QApplication::exec();
 }

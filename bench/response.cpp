@@ -48,7 +48,8 @@ void Show(FrameWatch& app, QWidget& window) {
 // again (ignored) and left for the next one. No click here may raise a message box.
 void PlayTest(FrameWatch& app, std::vector<double>& command2, std::vector<double>& ignored,
               std::vector<double>& command4) {
-  Form1 form;
+  ClockRandom random;
+  Form1 form(random);
   Show(app, form);
   TimeClick(app, form.widget(Control::Command1));
   constexpr Control Options[] = {Control::Option1, Control::Option2, Control::Option3,

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   FrameWatch app(qtArgc, argv);
   SetUpLook();
-  Form1 form;
+  ClockRandom random;
+  Form1 form(random);
   form.show();
   if (!app.WaitForFrame(0)) {
     std::fprintf(stderr, "the window painted no first frame\n");

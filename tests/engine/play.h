@@ -35,7 +35,7 @@ inline std::vector<int> InReverseOrder() {
 // Presses Command1 with draws that give exactly these shuffle candidates and this layout roll.
 inline void Start(RecordingForm& form, const std::vector<int>& candidates = InIdOrder(),
                   int layoutRoll = 60) {
-  form.ScriptDraws(RecordingForm::DrawsFor(candidates, layoutRoll));
+  form.ScriptDraws(DrawsFor(candidates, layoutRoll));
   form.Click(Control::Command1);
 }
 

@@ -102,7 +102,7 @@ TEST(Start, MakesItsCallsInOrder) {
 TEST(Start, DrawsOnlyAfterSeedingAndTheNestedPass) {
   TestState state;
   RecordingForm form(state);
-  std::vector<double> script = RecordingForm::DrawsFor(InIdOrder(), 60);
+  std::vector<double> script = DrawsFor(InIdOrder(), 60);
   std::size_t next = 0;
   form.DrawFrom([&] {
     const std::vector<std::string>& log = form.Log();
@@ -181,7 +181,7 @@ TEST(Start, DrawsAtTheEndsOfTheRange) {
     TestState state;
     RecordingForm form(state);
     std::vector<double> draws = {c.firstDraw};
-    const std::vector<double> rest = RecordingForm::DrawsFor(Except({c.firstId}), 0);
+    const std::vector<double> rest = DrawsFor(Except({c.firstId}), 0);
     draws.insert(draws.end(), rest.begin(), rest.end() - 1);
     draws.push_back(c.rollDraw);
     form.ScriptDraws(draws);
@@ -258,7 +258,7 @@ TEST(ShuffleQuestions, OnAFilledOrderStartsAgainFromAnEmptyOne) {
   TestState state;
   RecordingForm form(state);
   Start(form, InIdOrder(), 60);
-  form.ScriptDraws(RecordingForm::DrawsFor(InReverseOrder(), 60));
+  form.ScriptDraws(DrawsFor(InReverseOrder(), 60));
   ShuffleQuestions(state, form);
   EXPECT_EQ(QuestionOrderOf(state), InReverseOrder());
   EXPECT_EQ(form.DrawsTaken(), 2 * QuestionCount + 1);

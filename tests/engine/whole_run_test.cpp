@@ -93,7 +93,7 @@ TEST_P(WholeRun, KeepsTheInvariantsAfterEveryEvent) {
   play.Select(Control::Option3);
   play.Click(Control::Command2);
   play.Tick();
-  form.ScriptDraws(RecordingForm::DrawsFor(c.candidates, c.layoutRoll));
+  form.ScriptDraws(DrawsFor(c.candidates, c.layoutRoll));
   play.Click(Control::Command1);
 
   int errors = 0;

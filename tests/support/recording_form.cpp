@@ -38,19 +38,9 @@ void RecordingForm::Select(Control option) {
   }
 }
 
-void RecordingForm::ScriptDraws(const std::vector<double>& draws) {
-  draws_.insert(draws_.end(), draws.begin(), draws.end());
-}
+void RecordingForm::ScriptDraws(const std::vector<double>& draws) { random_.Script(draws); }
 
-void RecordingForm::DrawFrom(std::function<double()> source) { source_ = std::move(source); }
-
-std::vector<double> RecordingForm::DrawsFor(const std::vector<int>& candidates, int layoutRoll) {
-  // The middle of each value's interval, so the floor is beyond doubt.
-  std::vector<double> draws;
-  for (int c : candidates) draws.push_back((c - 1 + 0.5) / QuestionCount);
-  draws.push_back((layoutRoll - 50 + 0.5) / 150);
-  return draws;
-}
+void RecordingForm::DrawFrom(std::function<double()> source) { random_.Then(std::move(source)); }
 
 void RecordingForm::SetCaption(Control control, std::string_view text) {
   Record([&] { return "SetCaption " + NameOf(control) + " \"" + std::string(text) + "\""; });
@@ -113,19 +103,12 @@ void RecordingForm::MsgBox(std::string_view prompt, MsgBoxStyle style, std::stri
 
 void RecordingForm::Randomize() {
   Record([] { return "Randomize"; });
+  random_.Randomize();
 }
 
 double RecordingForm::Rnd() {
   if (ended_) ++callsAfterEnd_;
-  ++drawsTaken_;
-  if (!draws_.empty()) {
-    const double u = draws_.front();
-    draws_.pop_front();
-    return u;
-  }
-  if (source_) return source_();
-  // Throwing rather than handing out a number: any number could keep the shuffle drawing forever.
-  throw std::logic_error("the engine drew more numbers than the test scripted");
+  return random_.Next();
 }
 
 void RecordingForm::End() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "forms_toolkit.h"
+#include "scripted_random.h"
 #include "test_state.h"
 
 struct ControlProperties {
@@ -43,8 +43,6 @@ class RecordingForm : public FormsToolkit {
   void ScriptDraws(const std::vector<double>& draws);
   // Every draw after the script is taken from this source instead (for long random plays).
   void DrawFrom(std::function<double()> source);
-  // The draws that give these shuffle candidates (1 to 22) and then this layout roll (50 to 199).
-  static std::vector<double> DrawsFor(const std::vector<int>& candidates, int layoutRoll);
 
   const ControlProperties& operator[](Control control) const { return controls_.at(control); }
   const std::vector<std::string>& Log() const { return log_; }
@@ -59,7 +57,7 @@ class RecordingForm : public FormsToolkit {
   bool Ended() const { return ended_; }
   // Calls that reached the window after End: each is a fault.
   int CallsAfterEnd() const { return callsAfterEnd_; }
-  int DrawsTaken() const { return drawsTaken_; }
+  int DrawsTaken() const { return random_.Taken(); }
 
   void SetCaption(Control control, std::string_view text) override;
   std::string GetCaption(Control control) const override;
@@ -86,10 +84,8 @@ class RecordingForm : public FormsToolkit {
   std::map<Control, ControlProperties> controls_;
   std::vector<std::string> log_;
   std::vector<MessageBoxShown> boxes_;
-  std::deque<double> draws_;
-  std::function<double()> source_;
+  ScriptedRandom random_;
   std::function<void(const MessageBoxShown&)> whileBoxOpen_;
-  int drawsTaken_ = 0;
   bool ended_ = false;
   int callsAfterEnd_ = 0;
   bool logging_ = true;

@@ -118,7 +118,7 @@ class AccessibilityTest : public QObject {
   }
 
   void init() {
-    form_ = std::make_unique<Form1>();
+    form_ = std::make_unique<Form1>(random_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     EventsSeen().clear();
@@ -257,6 +257,7 @@ class AccessibilityTest : public QObject {
   }
 
  private:
+  ScriptedRandom random_{{}, SeededDraws(1)};
   std::unique_ptr<Form1> form_;
 };
 

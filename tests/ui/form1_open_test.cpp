@@ -56,7 +56,7 @@ class Form1OpenTest : public QObject {
   void initTestCase() { SetUpLook(); }
 
   void init() {
-    form_ = std::make_unique<Form1>();
+    form_ = std::make_unique<Form1>(random_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
@@ -482,6 +482,7 @@ class Form1OpenTest : public QObject {
   }
 
  private:
+  ScriptedRandom random_{{}, SeededDraws(1)};
   std::unique_ptr<Form1> form_;
 };
 

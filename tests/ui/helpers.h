@@ -6,16 +6,27 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
 #include <string_view>
 #include <vector>
 
 #include "forms_toolkit.h"
+#include "scripted_random.h"
 
 inline QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 inline QColor Color(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+// The same draws on every run of a test, uniform in [0, 1).
+inline std::function<double()> SeededDraws(std::uint64_t seed) {
+  return [bits = std::mt19937_64(seed)]() mutable {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
+  };
+}
 
 // For failure messages and test rows.
 inline QByteArray NameTag(Control control) { return QByteArray::fromStdString(NameOf(control)); }

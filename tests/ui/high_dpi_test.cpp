@@ -119,7 +119,7 @@ class HighDpiTest : public QObject {
   }
 
   void init() {
-    form_ = std::make_unique<Form1>();
+    form_ = std::make_unique<Form1>(random_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
@@ -326,6 +326,7 @@ class HighDpiTest : public QObject {
   }
 
  private:
+  ScriptedRandom random_{{}, SeededDraws(1)};
   std::unique_ptr<Form1> form_;
   double scale_ = 1;
 };

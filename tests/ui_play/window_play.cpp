@@ -19,31 +19,9 @@
 #include <random>
 #include <string_view>
 
-#include "clock_random.h"
 #include "form1.h"
 #include "recording_form.h"
-
-namespace {
-
-// The draws of the run being played, and how the window asked for them.
-struct WindowRandom {
-  DrawStream* draws = nullptr;
-  int seeded = 0;
-  int drawnUnseeded = 0;
-};
-WindowRandom windowRandom;
-
-}  // namespace
-
-// In this program the window's random source hands out the seed's draws instead of the clock's,
-// so that a seed replays the same test and the model knows which. These definitions take the
-// place of the engine's own at link time; the window itself is the program's.
-void ClockRandom::Randomize() { ++windowRandom.seeded; }
-
-double ClockRandom::Next() {
-  if (windowRandom.seeded == 0) ++windowRandom.drawnUnseeded;
-  return windowRandom.draws->Next();
-}
+#include "scripted_random.h"
 
 namespace {
 
@@ -301,8 +279,8 @@ void Invariants(const TestState& s, bool started, bool ended, Verdict& v) {
 // timer, the window's end and the draws it took.
 class Checker {
  public:
-  Checker(Form1& form, const QTimer& clock, const Hands& hands)
-      : form_(form), clock_(clock), hands_(hands) {
+  Checker(Form1& form, const QTimer& clock, const Hands& hands, const ScriptedRandom& random)
+      : form_(form), clock_(clock), hands_(hands), random_(random) {
     for (std::size_t i = 0; i < Watched.size(); ++i) {
       names_[i] = NameOf(Watched[i]);
       widgets_[i] = form.widget(Watched[i]);
@@ -316,9 +294,9 @@ class Checker {
     Boxes(m, boxes, v);
     State(m, v);
     Window(m, v);
-    v.Same("draws taken", windowRandom.draws->Taken(), m.draws.Taken());
-    v.Same("random source seeded", windowRandom.seeded, Started(m) ? 1 : 0);
-    v.Same("draws before the seeding", windowRandom.drawnUnseeded, 0);
+    v.Same("draws taken", random_.Taken(), m.draws.Taken());
+    v.Same("random source seeded", random_.Seedings(), Started(m) ? 1 : 0);
+    v.Same("draws before the seeding", random_.TakenBeforeSeeding(), 0);
     return v.Failed();
   }
 
@@ -384,6 +362,7 @@ class Checker {
   Form1& form_;
   const QTimer& clock_;
   const Hands& hands_;
+  const ScriptedRandom& random_;
   std::array<std::string, Watched.size()> names_;
   std::array<QWidget*, Watched.size()> widgets_{};
   std::array<QSize, Watched.size()> sizes_{};
@@ -407,9 +386,10 @@ std::string Describe(const Model& m) {
 // Once the window has ended, nothing that still reaches it runs a handler: presses of its buttons
 // and a tick that was already due. Command1 only before the start: a second start would shuffle
 // into a full table for ever.
-std::optional<std::string> NothingAfterTheEnd(Form1& form, QTimer& clock) {
+std::optional<std::string> NothingAfterTheEnd(Form1& form, QTimer& clock,
+                                              const ScriptedRandom& random) {
   const TestState atTheEnd = form.state();
-  const int drawn = windowRandom.draws->Taken();
+  const int drawn = random.Taken();
   std::string trouble;
   const std::vector<BoxShown> boxes = ClosingBoxes(
       [&] {
@@ -421,7 +401,7 @@ std::optional<std::string> NothingAfterTheEnd(Form1& form, QTimer& clock) {
         QCoreApplication::sendEvent(&clock, &due);
       },
       [] {}, trouble);
-  if (form.state() == atTheEnd && boxes.empty() && windowRandom.draws->Taken() == drawn) {
+  if (form.state() == atTheEnd && boxes.empty() && random.Taken() == drawn) {
     return std::nullopt;
   }
   return "the window ran a handler after the end: " + Fields(form.state()) + ", " +
@@ -432,11 +412,12 @@ std::optional<std::string> NothingAfterTheEnd(Form1& form, QTimer& clock) {
 
 std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>& events,
                                     std::string* trace) {
+  // The seed's draws, so that a seed replays the same test and the model knows which.
   DrawStream draws(seed);
-  windowRandom = {&draws};
+  ScriptedRandom random({}, [&draws] { return draws.Next(); });
   Model model(seed);
   int timeouts = 0;
-  Form1 form;
+  Form1 form(random);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return Failure{-1, "the window was never shown"};
   const QList<QTimer*> timers = form.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
@@ -446,7 +427,7 @@ std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>
   QTimer& clock = *timers.front();
   QObject::connect(&clock, &QTimer::timeout, &clock, [&timeouts] { ++timeouts; });
   Hands hands(form, clock, seed);
-  Checker checker(form, clock, hands);
+  Checker checker(form, clock, hands, random);
   QElapsedTimer played;
   played.start();
   // Ticks of the window's own timer, which keeps running while a run is played: one second each
@@ -501,7 +482,7 @@ std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>
     if (failed) return Failure{static_cast<int>(i), *failed};
   }
   if (model.ended) {
-    if (auto failed = NothingAfterTheEnd(form, clock)) {
+    if (auto failed = NothingAfterTheEnd(form, clock, random)) {
       return Failure{static_cast<int>(i) - 1, *failed};
     }
   }

@@ -219,8 +219,9 @@ void ReadFontConfiguration() { FcInit(); }
 
 int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
-Form1::Form1()
-    : options_(new QButtonGroup(this)),
+Form1::Form1(RandomSource& random)
+    : random_(random),
+      options_(new QButtonGroup(this)),
       timer_(new QTimer(this)),
       announcement_(new Announcement(new QObject(this), this)) {
   // Qt keeps every factory installed, so once for all windows.

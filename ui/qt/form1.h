@@ -24,10 +24,10 @@ void ReadFontConfiguration();
 int Pixels(int twips);
 
 // The program's one window. Builds its controls from Form1Controls, owns the one test run and
-// runs the engine's handlers on it.
+// runs the engine's handlers on it. Its random numbers come from `random`, which outlives it.
 class Form1 : public QWidget, public FormsToolkit {
  public:
-  Form1();
+  explicit Form1(RandomSource& random);
 
   // nullptr for Timer1, which has no widget.
   QWidget* widget(Control control) const;
@@ -55,7 +55,7 @@ class Form1 : public QWidget, public FormsToolkit {
   void Announce(Control control, const QString& caption);
 
   TestState state_;
-  ClockRandom random_;
+  RandomSource& random_;
   std::map<Control, QWidget*> widgets_;
   QButtonGroup* options_;
   QTimer* timer_;
