@@ -9,6 +9,7 @@
 #include "handlers.h"
 #include "recording_form.h"
 #include "texts.h"
+#include "toolkit_terms.h"
 
 // Moves of a pupil on the recording window, shared by the engine's tests.
 
@@ -68,10 +69,6 @@ inline void AnswerQuestions(RecordingForm& form, const TestState& state, int cou
 
 inline std::string CaptionCall(Control control, std::string_view text) {
   return "SetCaption " + NameOf(control) + " \"" + std::string(text) + "\"";
-}
-
-inline MsgBoxStyle StyleOf(expected::Icon icon) {
-  return icon == expected::Icon::Question ? MsgBoxStyle::Question : MsgBoxStyle::Information;
 }
 
 inline std::string MsgBoxCall(const expected::Message& message) {
