@@ -1,0 +1,233 @@
+"""A private headless desktop: an Xvfb on a free display, optionally a window manager, and by default a
+private D-Bus session bus, in which the accessibility bus starts on demand. The one way the project's
+scripts, tests and benchmarks start a display.
+
+    with Desktop(wm="openbox") as desktop:
+        subprocess.run(["xdpyinfo"], env=desktop.env)
+
+Nothing of the machine's session leaks in: the environment gets a fresh HOME and XDG directories in a
+temporary folder, and no display, bus or session variable but its own. Everything started here, and
+whatever that started in turn (the bus's activated services), ends with the with-block, also when the
+process is killed.
+"""
+
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+WINDOW_MANAGERS = {
+    "none": None,
+    "openbox": ["openbox", "--sm-disable"],
+    "mutter": ["mutter", "--x11", "--sm-disable"],
+}
+DEFAULT_SCREEN = "1280x1024x24"
+START_TIMEOUT = 20  # seconds for each of Xvfb, the bus and the window manager
+
+PR_SET_PDEATHSIG, PR_SET_CHILD_SUBREAPER = 1, 36
+# What would tie a program to the machine's own session.
+SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
+                     "SESSION_MANAGER", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION")
+
+
+class DesktopError(Exception):
+    pass
+
+
+def _prctl(option, value):
+    ctypes.CDLL(None, use_errno=True).prctl(option, value, 0, 0, 0)
+
+
+def ends_with_parent():
+    """For preexec_fn: the child gets SIGTERM when its parent dies, even by SIGKILL (a CTest timeout)."""
+    _prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def descendants():
+    """The process ids below this process, found through /proc."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            children.setdefault(ppid, []).append(int(entry))
+    found, todo = [], [os.getpid()]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+class Desktop:
+    """The desktop for the length of a with-block. After entry: display (":N"), env (for programs on it),
+    tmp (its folder: home/, runtime/ and the logs), and framebuffer (the path of the screen as an XWD file,
+    when asked for)."""
+
+    def __init__(self, screen=DEFAULT_SCREEN, wm="none", bus=True, framebuffer=False):
+        if not re.fullmatch(r"\d+x\d+x\d+", screen):
+            raise DesktopError(f"screen {screen!r} is not WIDTHxHEIGHTxDEPTH")
+        if wm not in WINDOW_MANAGERS:
+            raise DesktopError(f"window manager {wm!r} is not one of {', '.join(WINDOW_MANAGERS)}")
+        self.screen, self.wm, self.bus, self.want_framebuffer = screen, wm, bus, framebuffer
+        self.processes = []
+        self.keep_files = False
+
+    def __enter__(self):
+        # Services that the bus starts, and what they start, stay below this process when their parent
+        # goes, so that they are found and ended at the exit.
+        _prctl(PR_SET_CHILD_SUBREAPER, 1)
+        self.tmp = tempfile.mkdtemp(prefix="desktop-")
+        self.home = os.path.join(self.tmp, "home")
+        self.runtime = os.path.join(self.tmp, "runtime")
+        for d in (self.home, self.runtime):
+            os.mkdir(d, 0o700)
+        try:
+            self._start()
+        except BaseException:
+            self.keep_files = True
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        self.framebuffer = os.path.join(self.tmp, "Xvfb_screen0") if self.want_framebuffer else None
+        self.display = ":" + self._start_xvfb()
+        env = {k: v for k, v in os.environ.items() if k not in SESSION_VARIABLES and not k.startswith("XDG_")}
+        env.update(DISPLAY=self.display, HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
+                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_STATE_HOME=os.path.join(self.home, ".local", "state"))
+        self.env = env
+        if self.bus:
+            self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self._start_bus())
+        if WINDOW_MANAGERS[self.wm]:
+            self._start_window_manager()
+
+    def _log_path(self, args):
+        return os.path.join(self.tmp, os.path.basename(args[0]) + ".log")
+
+    def _spawn(self, args, env=None, **kwargs):
+        try:
+            with open(self._log_path(args), "wb") as log:
+                process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                           preexec_fn=ends_with_parent, **kwargs)
+        except FileNotFoundError:
+            raise DesktopError(f"{args[0]} is not installed (scripts/setup --tests installs it)")
+        self.processes.append(process)
+        return process
+
+    def _read_line(self, process, read_end, what):
+        """The first line a child writes to a pipe, within the start timeout."""
+        deadline = time.monotonic() + START_TIMEOUT
+        line = b""
+        os.set_blocking(read_end, False)
+        try:
+            while not line.endswith(b"\n"):
+                if process.poll() is not None or time.monotonic() > deadline:
+                    raise DesktopError(f"{what} did not start{self._log_tail(process)}")
+                try:
+                    chunk = os.read(read_end, 256)
+                except BlockingIOError:
+                    time.sleep(0.01)
+                    continue
+                if not chunk:
+                    raise DesktopError(f"{what} did not start{self._log_tail(process)}")
+                line += chunk
+        finally:
+            os.close(read_end)
+        return line.decode().strip()
+
+    def _log_tail(self, process):
+        try:
+            with open(self._log_path(process.args), errors="replace") as f:
+                text = f.read()[-2000:]
+        except OSError:
+            return ""
+        return ":\n" + text if text else ""
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp",
+                "-nocursor"]  # no pointer drawn over what a test reads of the screen
+        if self.framebuffer:
+            args += ["-fbdir", self.tmp]
+        try:
+            xvfb = self._spawn(args, pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        return self._read_line(xvfb, read_end, "Xvfb")
+
+    def _start_bus(self):
+        read_end, write_end = os.pipe()
+        try:
+            bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
+                               f"--address=unix:dir={self.runtime}", f"--print-address={write_end}"],
+                              env=self.env, pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        return self._read_line(bus, read_end, "the session bus")
+
+    def _start_window_manager(self):
+        # The window manager needs no bus: an address that leads nowhere keeps it from looking for one.
+        env = dict(self.env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.tmp, "no-bus"))
+        wm = self._spawn(WINDOW_MANAGERS[self.wm], env=env)
+        deadline = time.monotonic() + START_TIMEOUT
+        while True:
+            check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                   capture_output=True, text=True)
+            if "window id #" in check.stdout:
+                return
+            if wm.poll() is not None or time.monotonic() > deadline:
+                raise DesktopError(f"{self.wm} did not take on the screen{self._log_tail(wm)}")
+            time.sleep(0.02)
+
+    def keep(self):
+        """Leaves the folder (logs, screenshots) in place at the exit, for a look after a failure."""
+        self.keep_files = True
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(3)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self._end_the_rest()
+        if self.keep_files:
+            print(f"desktop: logs in {self.tmp}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+        return False
+
+    def _end_the_rest(self):
+        """Ends what the started processes left behind (the bus's services), and reaps it."""
+        for sig, grace in ((signal.SIGTERM, 2), (signal.SIGKILL, 2)):
+            left = descendants()
+            for pid in left:
+                try:
+                    os.kill(pid, sig)
+                except ProcessLookupError:
+                    pass
+            deadline = time.monotonic() + grace
+            while left and time.monotonic() < deadline:
+                left = [pid for pid in left if not self._reaped(pid)]
+                time.sleep(0.01)
+
+    @staticmethod
+    def _reaped(pid):
+        try:
+            return os.waitpid(pid, os.WNOHANG)[0] == pid
+        except ChildProcessError:  # not our child: gone once /proc no longer has it
+            return not os.path.exists(f"/proc/{pid}")
