@@ -9,18 +9,19 @@ framebuffer, mapped from its file).
     drive.py PROGRAM SCENARIO [SEED]
 """
 
-import ctypes
 import mmap
 import os
 import random
 import re
-import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+from desktop import Desktop, ends_with_parent  # noqa: E402
 
 TITLE = " Единицы измерения информации. Количество информации. Тест 2"
 BOX_TITLE = "Внимание!"
@@ -80,11 +81,6 @@ BUTTON_GREEN = (128, 255, 128)  # Command2 to Command4
 STATUS_RED = (192, 0, 0)  # Label7
 GRADE_RED = (128, 0, 0)  # Label14
 CLOCK_GREEN = (0, 64, 0)  # Label11 and Label13
-
-
-def ends_with_driver():
-    """Run in a child before exec: it gets SIGTERM when the driver dies, even by SIGKILL (a CTest timeout)."""
-    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 class Failure(Exception):
@@ -152,71 +148,23 @@ class Framebuffer:
                 f.write(bytes(v for c in line for v in c))
 
 
-WINDOW_MANAGERS = {
-    "openbox": ["openbox", "--sm-disable"],
-    "mutter": ["mutter", "--x11", "--sm-disable"],
-}
 PLAIN_TITLE = "plain window"
 
 
 class Session:
-    """One Xvfb with a window manager on it, and the programs started on it; stop() ends them all."""
+    """The programs started on one desktop; stop() ends them all."""
 
-    def __init__(self, program, window_manager="openbox"):
+    def __init__(self, program, desktop):
         self.program = os.path.abspath(program)
-        self.tmp = tempfile.mkdtemp(prefix="e2e-")
-        self.home = os.path.join(self.tmp, "home")
+        self.desktop = desktop
+        self.tmp = desktop.tmp
+        self.display = desktop.display[1:]
+        self.env = dict(desktop.env, LANG="C.UTF-8")
         self.cwd = os.path.join(self.tmp, "cwd")
-        self.runtime = os.path.join(self.tmp, "runtime")
-        for d in (self.home, self.cwd, self.runtime):
-            os.mkdir(d, 0o700)
+        os.mkdir(self.cwd, 0o700)
+        self.fb = Framebuffer(desktop.framebuffer)
         self.processes = []
         self.apps = []
-        try:
-            self.display = self._start_xvfb()
-            self.env = {
-                "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                "HOME": self.home,
-                "DISPLAY": f":{self.display}",
-                "LANG": "C.UTF-8",
-                "XDG_RUNTIME_DIR": self.runtime,
-            }
-            self.fb = Framebuffer(os.path.join(self.tmp, "Xvfb_screen0"))
-            self._start_window_manager(window_manager)
-        except BaseException:
-            self.stop()
-            raise
-
-    def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-             "-nolisten", "tcp", "-nocursor", "-fbdir", self.tmp],  # no pointer drawn over what is read
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb"),
-            preexec_fn=ends_with_driver)
-        self.processes.append(xvfb)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            check(time.monotonic() < deadline and xvfb.poll() is None, "Xvfb did not start")
-            chunk = os.read(read_end, 16)
-            check(chunk, "Xvfb did not report its display number")
-            number += chunk
-        os.close(read_end)
-        return int(number)
-
-    def _start_window_manager(self, name):
-        # mutter looks for a session bus: an address that leads nowhere keeps it from having one started.
-        env = dict(self.env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.tmp, "no-bus"))
-        self.processes.append(subprocess.Popen(
-            WINDOW_MANAGERS[name], env=env, stdout=subprocess.DEVNULL, stderr=self._log(name),
-            preexec_fn=ends_with_driver))
-        wait_until(lambda: "window id #" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                   10, f"{name} to manage the screen")
-
-    def _log(self, name):
-        return open(os.path.join(self.tmp, name + ".log"), "wb")
 
     def x(self, args, check=True):
         """Runs an X client tool on this display and returns its output."""
@@ -254,7 +202,7 @@ class Session:
         """Opens a window that asks nothing of the window manager (xev's), at the bottom right; returns its
         process and its window once the window manager has taken it on."""
         proc = subprocess.Popen(["xev", "-name", PLAIN_TITLE, "-geometry", "300x200+1100+800"], env=self.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=ends_with_driver)
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=ends_with_parent)
         self.processes.append(proc)
         window = wait_until(lambda: self.windows("^" + PLAIN_TITLE + "$"), 5, "the plain window")[0]
 
@@ -271,20 +219,14 @@ class Session:
         self.fb.write_ppm(path)
         return path
 
-    def stop(self, keep=False):
-        """Ends every process of the session; keep leaves its files (logs, screenshots) for a look."""
+    def stop(self):
+        """Ends every process started on the desktop."""
         for app in self.apps:
             app.kill()
-        for p in reversed(self.processes):
+        for p in self.processes:
             if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(3)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        if not keep:
-            shutil.rmtree(self.tmp, ignore_errors=True)
+                p.kill()
+                p.wait()
 
 
 def geometry(session, window):
@@ -338,7 +280,7 @@ class App:
         self.stderr_path = os.path.join(session.tmp, f"app{len(session.apps)}.stderr")
         self.proc = subprocess.Popen(wrapper + [session.program], env=session.env, cwd=session.cwd,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=open(self.stderr_path, "wb"), preexec_fn=ends_with_driver)
+                                     stderr=open(self.stderr_path, "wb"), preexec_fn=ends_with_parent)
         self.wrapped = bool(wrapper)
         self.window = wait_until(self._find_window, 10, "the program's window")
         self.origin = geometry(session, self.window)[:2]
@@ -1009,20 +951,23 @@ def main():
     scenario = SCENARIOS[name]
     print(f"{name}: seed {seed}")
     started = time.monotonic()
-    s = Session(program, WINDOW_MANAGER_OF.get(name, "openbox"))
     passed = False
-    try:
-        scenario(s, random.Random(seed))
-        passed = True
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-    finally:
-        if not passed:
-            print(f"screen at the end: {s.screenshot('failure')}; logs in {s.tmp}")
-            for app in s.apps:
-                if app.stderr():
-                    print(f"program's stderr:\n{app.stderr()}")
-        s.stop(keep=not passed)
+    with Desktop(screen=f"{SCREEN_W}x{SCREEN_H}x24", wm=WINDOW_MANAGER_OF.get(name, "openbox"),
+                 framebuffer=True) as desktop:
+        s = Session(program, desktop)
+        try:
+            scenario(s, random.Random(seed))
+            passed = True
+        except Failure as failure:
+            print(f"FAILED: {failure}")
+        finally:
+            if not passed:
+                desktop.keep()
+                print(f"screen at the end: {s.screenshot('failure')}")
+                for app in s.apps:
+                    if app.stderr():
+                        print(f"program's stderr:\n{app.stderr()}")
+            s.stop()
     if passed:
         print(f"{name}: passed in {time.monotonic() - started:.1f} s")
     return 0 if passed else 1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the built .deb with apt-get, starts the program through its menu entry's command on an
-# X server with a window manager, checks the window's title and size, closes it with the window
-# manager's close command, then purges the package and checks that it left nothing behind.
+# Installs the built .deb with apt-get, starts the program through its menu entry's command on a
+# private desktop with a window manager (with-desktop), checks the window's title and size, closes it
+# with the window manager's close command, then purges the package and checks that it left nothing behind.
 # Installs system-wide: root, or sudo without a password (skipped, status 77, without either).
 # Usage: deb-system.sh DEB_DIR
 set -euo pipefail
@@ -26,7 +26,6 @@ purge() {
     >"$work/purge.log" 2>&1
 }
 cleanup() {
-  [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
   dpkg-query -W "$package" >/dev/null 2>&1 && purge
   rm -rf "$work"
 }
@@ -52,15 +51,10 @@ command=$(sed -n 's/^Exec=//p' "$desktop")
 program=$(command -v "$command") || fail "the menu entry's command '$command' is not on PATH"
 [ "$program" = /usr/bin/informatics-test ] || fail "the menu entry runs $program"
 
-# -displayfd picks a free display itself, so parallel tests with their own servers never clash.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start within 10 s"; }
-export DISPLAY=:$(<"$work/display")
 unset QT_QPA_PLATFORM
 
-"$here/window-check.sh" "$command" "$title" 794 428 "$(sed -n 's/^StartupWMClass=//p' "$desktop")"
+"$here/../desktop/with-desktop" --wm openbox -- \
+  "$here/window-check.sh" "$command" "$title" 794 428 "$(sed -n 's/^StartupWMClass=//p' "$desktop")"
 
 purge || { cat "$work/purge.log"; fail "apt-get remove --purge failed"; }
 dpkg-query -W "$package" >/dev/null 2>&1 && fail "dpkg still knows $package"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# On the X server of $DISPLAY: starts a window manager and COMMAND, waits for its one window,
+# On the desktop of $DISPLAY, with its window manager: starts COMMAND, waits for its one window,
 # checks its title and client size, closes it through the window manager as the close box does,
 # and expects COMMAND to end with status 0. WM_CLASS is the class that docks match to the menu entry.
 # Usage: window-check.sh COMMAND TITLE WIDTH HEIGHT WM_CLASS
@@ -12,19 +12,12 @@ wm_class=$5
 
 fail() { echo "FAIL: $*" >&2; [ ! -s "$log" ] || { echo "--- program output:"; cat "$log"; } >&2; exit 1; }
 log=$(mktemp)
-wm=
 app=
 cleanup() {
   [ -z "$app" ] || kill "$app" 2>/dev/null || true
-  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
   rm -f "$log"
 }
 trap cleanup EXIT
-
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
 
 "$command" >"$log" 2>&1 &
 app=$!

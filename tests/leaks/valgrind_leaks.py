@@ -2,7 +2,7 @@
 """Takes the built program through a short test under valgrind's memcheck and fails on memory that the
 program's own code loses.
 
-The program runs on an Xvfb of its own with openbox, as a pupil starts it; xdotool clicks through a start,
+The program runs on a desktop of its own (tests/desktop) with openbox, as a pupil starts it; xdotool clicks through a start,
 a refused check and its message box, five answered questions, the grade and its message box, and the end.
 Then valgrind's report must hold no block definitely lost, and no other memcheck error, with a frame in
 engine/, ui/ or app/. What Qt, fontconfig or D-Bus lose on their own for the life of the process is listed
@@ -22,7 +22,9 @@ import xml.etree.ElementTree as ElementTree
 # The places of the controls and the waiting, as the end-to-end driver has them; no bytecode cache is
 # left in the source tree.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(here, "..", "e2e"), os.path.join(here, "..", "desktop")]
+from desktop import Desktop  # noqa: E402
 from drive import BOX_TITLE, BUTTONS, TITLE, Failure, centre, option_row, wait_until  # noqa: E402
 
 ERRORS = 42  # valgrind's exit code when it found an error
@@ -36,24 +38,10 @@ TOP_OPTION = (option_row(0)[0] + 6, centre(option_row(0))[1])
 
 
 class Display:
-    """An Xvfb with openbox on it; stop() ends both."""
+    """The X tools on a desktop."""
 
-    def __init__(self, tmp):
-        read_end, write_end = os.pipe()
-        self.processes = [subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": tmp, "XDG_RUNTIME_DIR": tmp,
-                    "LANG": "C.UTF-8", "DISPLAY": f":{number}"}
-        self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        wait_until(lambda: "window id #" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
-                   10, "openbox")
+    def __init__(self, desktop):
+        self.env = dict(desktop.env, LANG="C.UTF-8")
 
     def x(self, *args, check=True):
         done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
@@ -65,11 +53,6 @@ class Display:
         found = self.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
                        "^" + title + "$", check=False)
         return [int(w) for w in found.split()]
-
-    def stop(self):
-        for p in reversed(self.processes):
-            p.terminate()
-            p.wait()
 
 
 class Program:
@@ -205,21 +188,20 @@ def main():
         return SKIPPED
     tmp = tempfile.mkdtemp(prefix="valgrind-leaks-")
     started = time.monotonic()
-    display = Display(tmp)
     run = None
-    try:
-        run = Program(display, program, tmp)
-        print(f"window open under valgrind after {time.monotonic() - started:.1f} s")
-        short_test(run)
-        code = run.wait_end(40)
-    except Failure as failure:
-        print(f"FAILED: {failure} (files in {tmp})")
-        return 1
-    finally:
-        if run is not None and not run.ended():
-            run.proc.kill()
-            run.proc.wait()
-        display.stop()
+    with Desktop(screen="1600x1200x24", wm="openbox") as desktop:
+        try:
+            run = Program(Display(desktop), program, tmp)
+            print(f"window open under valgrind after {time.monotonic() - started:.1f} s")
+            short_test(run)
+            code = run.wait_end(40)
+        except Failure as failure:
+            print(f"FAILED: {failure} (files in {tmp})")
+            return 1
+        finally:
+            if run is not None and not run.ended():
+                run.proc.kill()
+                run.proc.wait()
     print(f"a short test to its end, exit code {code}, in {time.monotonic() - started:.1f} s")
     if code not in (0, ERRORS):
         print(f"FAILED: exit code {code} (files in {tmp})")
