@@ -160,6 +160,13 @@ inline constexpr WindowLook Window{
     48,
 };
 
+// The title picture Picture1 shows at its top-left inner corner, unscaled: light green, with
+// dark green lettering.
+inline constexpr int TitleWidth = 699;
+inline constexpr int TitleHeight = 253;
+inline constexpr Colour TitleBackground{153, 255, 153};
+inline constexpr Colour TitleLettering{0, 102, 0};
+
 // Timer1: never drawn, enabled when the window opens.
 inline constexpr int TimerIntervalMs = 1000;
 

@@ -11,11 +11,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "bank.h"
 #include "form1.h"
-#include "form1_layout.h"
 #include "handlers.h"
 #include "helpers.h"
-#include "question_bank.h"
+#include "texts.h"
+#include "window.h"
 
 namespace {
 
@@ -75,17 +76,17 @@ QString DescriptionOf(Control control) {
   }
 }
 
-QAccessible::Role RoleOf(Kind kind) {
+QAccessible::Role RoleOf(expected::Kind kind) {
   switch (kind) {
-    case Kind::Label:
+    case expected::Label:
       return QAccessible::StaticText;
-    case Kind::Frame:
+    case expected::Frame:
       return QAccessible::Grouping;
-    case Kind::CommandButton:
+    case expected::CommandButton:
       return QAccessible::Button;
-    case Kind::OptionButton:
+    case expected::OptionButton:
       return QAccessible::RadioButton;
-    case Kind::PictureBox:
+    case expected::PictureBox:
       return QAccessible::Graphic;
   }
   return QAccessible::NoRole;
@@ -96,8 +97,13 @@ constexpr std::array<Control, 4> Options = {Control::Option1, Control::Option2, 
 
 Control OptionOf(int slot) { return Options.at(static_cast<std::size_t>(slot - 1)); }
 
-const QuestionEntry& Displayed(const Form1& form) {
-  return *FindQuestion(form.state().QuestionOrder[form.state().QuestionNumber]);
+const expected::Question& Displayed(const Form1& form) {
+  return expected::Bank().at(form.state().QuestionOrder[form.state().QuestionNumber] - 1u);
+}
+
+// What a screen reader reads out for the error count: Label3's caption and the count.
+QString ErrorsReadOut(int errors) {
+  return Text(expected::Look(Control::Label3).caption) + " " + QString::number(errors);
 }
 
 }  // namespace
@@ -130,40 +136,42 @@ class AccessibilityTest : public QObject {
     Form1& form = *form_;
     QAccessibleInterface* window = Accessible(&form);
     QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), Text(Form1Caption));
+    QCOMPARE(window->text(QAccessible::Name), Text(expected::Window.caption));
 
     const QStringList lines = TitlePictureLines();
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.front(), QString("Информатика"));
-    for (const ControlRow& row : Form1Controls) {
-      const QByteArray name = NameTag(row.control);
-      QAccessibleInterface* control = Accessible(form.widget(row.control));
+    for (const expected::ControlLook& look : expected::Controls) {
+      const QByteArray name = NameTag(look.control);
+      QAccessibleInterface* control = Accessible(form.widget(look.control));
       QVERIFY2(control != nullptr, name);
-      QVERIFY2(control->role() == RoleOf(row.kind), name);
-      const QString expected = row.kind == Kind::PictureBox ? lines.join('\n') : Text(row.caption);
-      QVERIFY2(control->text(QAccessible::Name) == expected,
-               name + ": " + control->text(QAccessible::Name).toUtf8());
-      QVERIFY2(control->text(QAccessible::Description) == DescriptionOf(row.control), name);
-      QVERIFY2(control->parent()->object() == form.widget(row.container), name);
+      QVERIFY2(control->role() == RoleOf(look.kind), name);
+      const QString read = control->text(QAccessible::Name);
+      const bool agrees =
+          look.kind == expected::PictureBox ? read == lines.join('\n') : CaptionAgrees(look, read);
+      QVERIFY2(agrees, name + ": " + read.toUtf8());
+      QVERIFY2(control->text(QAccessible::Description) == DescriptionOf(look.control), name);
+      QVERIFY2(control->parent()->object() == form.widget(look.container), name);
     }
   }
 
   // Names are the captions as shown, spaces and ampersands included, for every text of the bank.
   void namesAreTheCaptionsExactly() {
     Form1& form = *form_;
-    for (const QuestionEntry& entry : QuestionBank) {
-      form.SetCaption(Control::Label1, entry.QuestionText);
+    for (const expected::Question& question : expected::Bank()) {
+      form.SetCaption(Control::Label1, question.questionText);
       QCOMPARE(Accessible(form.widget(Control::Label1))->text(QAccessible::Name),
-               Text(entry.QuestionText));
+               Text(question.questionText));
       for (int slot = 1; slot <= 4; ++slot) {
-        const std::string_view text = entry.OptionText.at(static_cast<std::size_t>(slot - 1));
+        const std::string& text = question.optionText.at(static_cast<std::size_t>(slot - 1));
         form.SetCaption(OptionOf(slot), text);
         QCOMPARE(Accessible(form.widget(OptionOf(slot)))->text(QAccessible::Name), Text(text));
       }
     }
-    const bool longSpaceRun = std::ranges::any_of(QuestionBank, [](const QuestionEntry& entry) {
-      return Text(entry.QuestionText).contains(QString(28, ' '));
-    });
+    const bool longSpaceRun =
+        std::ranges::any_of(expected::Bank(), [](const expected::Question& question) {
+          return Text(question.questionText).contains(QString(28, ' '));
+        });
     QVERIFY(longSpaceRun);
 
     const std::string captions[] = {"A & B && C", "&Начать", "x&", "&&&", "в конце  "};
@@ -187,17 +195,18 @@ class AccessibilityTest : public QObject {
     QStringList expected;
     QCOMPARE(click(Control::Command1).size(), std::size_t{0});
     for (int n = 1; n <= QuestionCount; ++n) {
-      expected.push_back(Text(Displayed(form).QuestionText));
+      expected.push_back(Text(Displayed(form).questionText));
       // Three wrong answers, then right ones; one check with nothing selected first.
       if (n == 2) QCOMPARE(click(Control::Command2).size(), std::size_t{1});
-      const int right = Displayed(form).AnswerSlot;
+      const int right = Displayed(form).answerSlot;
       form.SetValue(OptionOf(n <= 3 ? right % 4 + 1 : right), true);
       click(Control::Command2);
-      expected.push_back(QString("Ошибок: %1").arg(std::min(n, 3)));
+      expected.push_back(ErrorsReadOut(std::min(n, 3)));
       if (n < QuestionCount) click(Control::Command4);
     }
     QCOMPARE(click(Control::Command3).size(), std::size_t{1});
-    expected.push_back("Ваша оценка: 4");
+    const QString grade = Text(expected::GradeText(4));
+    expected.push_back(grade);
 
     QStringList announced;
     QObject* announcer = nullptr;
@@ -214,7 +223,7 @@ class AccessibilityTest : public QObject {
     QVERIFY(notification != nullptr);
     QCOMPARE(notification->parent()->object(), &form);
     QVERIFY(!notification->state().invisible);
-    QCOMPARE(notification->text(QAccessible::Name), QString("Ваша оценка: 4"));
+    QCOMPARE(notification->text(QAccessible::Name), grade);
 
     // Each announcement follows the change of the label that it reads out.
     auto nameChangesOf = [&](Control control) {
@@ -228,16 +237,17 @@ class AccessibilityTest : public QObject {
     };
     QCOMPARE(nameChangesOf(Control::Label1).size(), QuestionCount);
     QCOMPARE(nameChangesOf(Control::Label4), (QStringList{"1", "2", "3"}));
-    QCOMPARE(nameChangesOf(Control::Label14), QStringList{"Ваша оценка: 4"});
+    QCOMPARE(nameChangesOf(Control::Label14), QStringList{grade});
     QCOMPARE(nameChangesOf(Control::Label6).size(), QuestionCount);
     // Each announcement reads out what its label already shows.
     std::map<QObject*, QString> shown;
     for (const EventSeen& event : EventsSeen()) {
       if (event.type == QAccessible::NameChanged) shown[event.object] = event.name;
       if (event.role != QAccessible::Notification) continue;
-      const QStringList reading = {shown[form.widget(Control::Label1)],
-                                   "Ошибок: " + shown[form.widget(Control::Label4)],
-                                   shown[form.widget(Control::Label14)]};
+      const QStringList reading = {
+          shown[form.widget(Control::Label1)],
+          Text(expected::Look(Control::Label3).caption) + " " + shown[form.widget(Control::Label4)],
+          shown[form.widget(Control::Label14)]};
       QVERIFY2(reading.contains(event.name), qPrintable(event.name));
     }
   }

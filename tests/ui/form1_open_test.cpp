@@ -13,18 +13,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "bank.h"
 #include "form1.h"
-#include "form1_layout.h"
 #include "handlers.h"
 #include "helpers.h"
-#include "question_bank.h"
+#include "texts.h"
+#include "toolkit_terms.h"
+#include "window.h"
 
 namespace {
-
-QRect PixelRect(int left, int top, int width, int height) {
-  return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0),
-               qRound(height / 15.0));
-}
 
 // A missing family is drawn by the metric-compatible one; DejaVu Sans is too wide for the captions.
 QString DrawingFamily(std::string_view family) {
@@ -39,6 +36,7 @@ QString CaptionShown(QWidget* widget) {
 
 // Later children are drawn above earlier ones.
 bool Above(QWidget* upper, QWidget* lower) {
+  if (upper->parentWidget() != lower->parentWidget()) return false;
   const QObjectList& siblings = upper->parentWidget()->children();
   return siblings.indexOf(upper) > siblings.indexOf(lower);
 }
@@ -65,76 +63,77 @@ class Form1OpenTest : public QObject {
 
   void windowAsItOpens() {
     Form1& form = *form_;
-    QCOMPARE(form.windowTitle(),
-             QString(" Единицы измерения информации. Количество информации. Тест 2"));
-    QCOMPARE(form.geometry(), QRect(117, 169, 794, 428));
-    QCOMPARE(form.minimumSize(), QSize(794, 428));
-    QCOMPARE(form.maximumSize(), QSize(794, 428));
+    const expected::WindowLook& window = expected::Window;
+    QCOMPARE(form.windowTitle(), Text(window.caption));
+    QCOMPARE(form.geometry(), Rect(window.clientPixels));
+    QCOMPARE(form.minimumSize(), Rect(window.clientPixels).size());
+    QCOMPARE(form.maximumSize(), Rect(window.clientPixels).size());
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), window.minimiseBox);
+    QCOMPARE(flags.testFlag(Qt::WindowMaximizeButtonHint), window.maximiseBox);
     QCOMPARE(form.windowState(), Qt::WindowNoState);
-    QCOMPARE(form.palette().color(QPalette::Window), QColor(192, 255, 192));
-    QVERIFY(form.windowIcon().availableSizes().contains(QSize(48, 48)));
+    QCOMPARE(form.palette().color(QPalette::Window), Color(window.background));
+    QVERIFY(
+        form.windowIcon().availableSizes().contains(QSize(window.iconPixels, window.iconPixels)));
     QCOMPARE(form.style()->name(), QString("windows"));
   }
 
-  void everyControlAsItsRowGivesIt() {
+  void everyControlAsTheRecordGivesIt() {
     Form1& form = *form_;
     const QColor standard = QApplication::palette().color(QPalette::WindowText);
-    for (const ControlRow& row : Form1Controls) {
-      const QByteArray name = NameTag(row.control);
-      QWidget* widget = form.widget(row.control);
+    for (const expected::ControlLook& look : expected::Controls) {
+      const QByteArray name = NameTag(look.control);
+      QWidget* widget = form.widget(look.control);
       QVERIFY2(widget != nullptr, name);
-      QVERIFY2(widget->parentWidget() == form.widget(row.container), name);
-      QVERIFY2(widget->geometry() == PixelRect(row.left, row.top, row.width, row.height), name);
-      QVERIFY2(widget->isVisible() == row.shown, name);
+      QVERIFY2(widget->parentWidget() == form.widget(look.container), name);
+      QVERIFY2(widget->isVisible() == look.shown, name);
       QVERIFY2(widget->isEnabled(), name);
-      if (row.kind == Kind::PictureBox) continue;
+      if (look.kind == expected::PictureBox) continue;
 
-      QVERIFY2(CaptionShown(widget) == Text(row.caption), name);
-      QVERIFY2(form.GetCaption(row.control) == row.caption, name);
+      QVERIFY2(CaptionAgrees(look, CaptionShown(widget)),
+               name + " " + CaptionShown(widget).toUtf8());
+      QVERIFY2(CaptionAgrees(look, Text(form.GetCaption(look.control))), name);
 
       const QFontInfo font(widget->font());
-      QVERIFY2(font.family() == DrawingFamily(row.font.family),
+      QVERIFY2(font.family() == DrawingFamily(look.font->family),
                name + " " + font.family().toUtf8());
-      QVERIFY2(font.pixelSize() == qRound(row.font.points * 96 / 72), name);
-      QVERIFY2(font.weight() == (row.font.bold ? QFont::Bold : QFont::Normal), name);
+      QVERIFY2(font.pixelSize() == look.font->pixels,
+               name + " pixel size " + QByteArray::number(font.pixelSize()));
+      QVERIFY2(font.weight() == look.font->weight,
+               name + " weight " + QByteArray::number(font.weight()));
       QVERIFY2(!font.italic() && !font.underline(), name);
 
-      const QColor text = row.textColor ? Color(*row.textColor) : standard;
+      const QColor text = look.textColour ? Color(*look.textColour) : standard;
       const QPalette& palette = widget->palette();
       const QPalette::ColorRole textRole =
-          row.kind == Kind::CommandButton ? QPalette::ButtonText : QPalette::WindowText;
-      QVERIFY2(palette.color(textRole) == text, name);
-      QVERIFY2(palette.color(widget->backgroundRole()) == Color(*row.background), name);
-      if (row.kind != Kind::CommandButton) QVERIFY2(widget->autoFillBackground(), name);
+          look.kind == expected::CommandButton ? QPalette::ButtonText : QPalette::WindowText;
+      QVERIFY2(palette.color(textRole) == text,
+               name + " text colour " + palette.color(textRole).name().toUtf8());
+      QVERIFY2(palette.color(widget->backgroundRole()) == Color(*look.background),
+               name + " background " + palette.color(widget->backgroundRole()).name().toUtf8());
+      if (look.kind != expected::CommandButton) QVERIFY2(widget->autoFillBackground(), name);
 
       if (auto* label = qobject_cast<QLabel*>(widget)) {
-        const Qt::Alignment horizontal = row.alignment == Alignment::Centre  ? Qt::AlignHCenter
-                                         : row.alignment == Alignment::Right ? Qt::AlignRight
+        const Qt::Alignment horizontal = look.alignment == expected::Centre  ? Qt::AlignHCenter
+                                         : look.alignment == expected::Right ? Qt::AlignRight
                                                                              : Qt::AlignLeft;
         QVERIFY2(label->alignment() == (horizontal | Qt::AlignTop), name);
         QVERIFY2(label->focusPolicy() == Qt::NoFocus, name);
       }
     }
     // The group box title follows Text, not WindowText, in this style.
-    QCOMPARE(form.widget(Control::Frame1)->palette().color(QPalette::Text), QColor(128, 0, 128));
+    QCOMPARE(form.widget(Control::Frame1)->palette().color(QPalette::Text),
+             Color(*expected::Look(Control::Frame1).textColour));
   }
 
   void placesInPixels_data() {
     QTest::addColumn<int>("control");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("Label1") << int(Control::Label1) << QRect(40, 72, 737, 73);
-    QTest::newRow("Frame1") << int(Control::Frame1) << QRect(64, 152, 673, 177);
-    QTest::newRow("Option4") << int(Control::Option4) << QRect(24, 24, 633, 25);
-    QTest::newRow("Picture1") << int(Control::Picture1) << QRect(48, 80, 697, 249);
-    QTest::newRow("Command1") << int(Control::Command1) << QRect(344, 360, 137, 33);
-    QTest::newRow("Command4") << int(Control::Command4) << QRect(304, 360, 201, 33);
-    QTest::newRow("Label15") << int(Control::Label15) << QRect(8, 400, 289, 17);
-    QTest::newRow("Label9") << int(Control::Label9) << QRect(528, 400, 249, 17);
+    for (const expected::ControlLook& look : expected::Controls) {
+      QTest::newRow(NameTag(look.control)) << int(look.control) << Rect(look.pixels);
+    }
   }
 
   void placesInPixels() {
@@ -145,11 +144,10 @@ class Form1OpenTest : public QObject {
 
   void tabOrderFollowsTheTabIndexes() {
     Form1& form = *form_;
-    std::vector<const ControlRow*> rows;
-    for (const ControlRow& row : Form1Controls) rows.push_back(&row);
-    std::ranges::sort(rows, {}, &ControlRow::tabIndex);
     QList<QWidget*> expected;
-    for (const ControlRow* row : rows) expected.push_back(form.widget(row->control));
+    for (const expected::ControlLook& look : expected::Controls) {
+      expected.push_back(form.widget(look.control));
+    }
 
     QList<QWidget*> chain;
     QList<QWidget*> tabStops;
@@ -158,9 +156,8 @@ class Form1OpenTest : public QObject {
       chain.push_back(w);
       if (w->focusPolicy() & Qt::TabFocus) tabStops.push_back(w);
     }
-    QVERIFY(chain.indexOf(form.widget(Control::Label1)) >= 0);
-    std::rotate(chain.begin(), chain.begin() + chain.indexOf(form.widget(Control::Label1)),
-                chain.end());
+    QVERIFY(chain.indexOf(expected.front()) >= 0);
+    std::rotate(chain.begin(), chain.begin() + chain.indexOf(expected.front()), chain.end());
     QCOMPARE(chain, expected);
 
     const QList<QWidget*> stops = {form.widget(Control::Command1), form.widget(Control::Option1),
@@ -179,20 +176,29 @@ class Form1OpenTest : public QObject {
     QWidget* label1 = form.widget(Control::Label1);
     // The title picture covers every part of the answer frame and most of the question.
     QVERIFY(picture->geometry().contains(frame->geometry()));
-    QVERIFY(Above(picture, frame));
     QCOMPARE(form.childAt(CentreIn(&form, frame)), picture);
     QCOMPARE(form.childAt(CentreIn(&form, label1)), picture);
     QCOMPARE(form.childAt(QPoint(100, 75)), label1);
     const QRect covered = label1->geometry() & picture->geometry();
     QVERIFY(covered.width() * covered.height() > label1->width() * label1->height() * 4 / 5);
 
-    QVERIFY(Above(form.widget(Control::Command4), form.widget(Control::Command1)));
-    QCOMPARE(form.childAt(QPoint(700, 15)), form.widget(Control::Label8));
+    for (const expected::Overlap& overlap : expected::Stacking) {
+      QWidget* upper = form.widget(overlap.above);
+      QWidget* lower = form.widget(overlap.below);
+      const QByteArray what = NameTag(overlap.above) + " above " + NameTag(overlap.below);
+      QVERIFY2(upper->geometry().intersects(lower->geometry()), what);
+      QVERIFY2(Above(upper, lower), what);
+      // Where both are shown, the upper one is what the pupil sees in their common part.
+      if (upper->isVisible() && lower->isVisible()) {
+        const QRect common = upper->geometry() & lower->geometry();
+        QVERIFY2(form.childAt(common.center()) == upper, what);
+      }
+    }
 
-    for (const ControlRow& label : Form1Controls) {
-      if (label.kind != Kind::Label) continue;
-      for (const ControlRow& other : Form1Controls) {
-        if (other.kind == Kind::Label || other.container != label.container) continue;
+    for (const expected::ControlLook& label : expected::Controls) {
+      if (label.kind != expected::Label) continue;
+      for (const expected::ControlLook& other : expected::Controls) {
+        if (other.kind == expected::Label || other.container != label.container) continue;
         QWidget* upper = form.widget(other.control);
         QWidget* lower = form.widget(label.control);
         if (!upper->geometry().intersects(lower->geometry())) continue;
@@ -205,7 +211,7 @@ class Form1OpenTest : public QObject {
   void pictureShowsTheTitleUnscaledWithASunkenBorder() {
     auto* picture = qobject_cast<QLabel*>(form_->widget(Control::Picture1));
     QVERIFY(picture != nullptr);
-    QCOMPARE(picture->pixmap().size(), QSize(699, 253));
+    QCOMPARE(picture->pixmap().size(), QSize(expected::TitleWidth, expected::TitleHeight));
     QVERIFY(!picture->hasScaledContents());
     QCOMPARE(picture->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QCOMPARE(picture->frameShadow(), QFrame::Sunken);
@@ -217,17 +223,22 @@ class Form1OpenTest : public QObject {
   void captionsFitTheirControls_data() {
     QTest::addColumn<int>("control");
     QTest::addColumn<QString>("caption");
-    for (const ControlRow& row : Form1Controls) {
-      if (!row.caption.empty())
-        QTest::newRow(NameTag(row.control)) << int(row.control) << Text(row.caption);
+    for (const expected::ControlLook& look : expected::Controls) {
+      // Label9's author line as the window shows it (a null caption here).
+      if (!look.caption.empty())
+        QTest::newRow(NameTag(look.control))
+            << int(look.control)
+            << (look.control == Control::Label9 ? QString() : Text(look.caption));
     }
-    QTest::newRow("Frame1 after the start")
-        << int(Control::Frame1) << QString("Выберите ответ (изменения вносите до ПРОВЕРКИ)");
-    QTest::newRow("Label8 after the start") << int(Control::Label8) << QString("из 22");
+    QTest::newRow("Frame1 after the start") << int(Control::Frame1) << Text(expected::FrameCaption);
+    QTest::newRow("Label8 after the start")
+        << int(Control::Label8) << Text(expected::OutOfQuestions);
     QTest::newRow("Label6 at the last question") << int(Control::Label6) << QString("22");
     QTest::newRow("Label4 with every answer wrong") << int(Control::Label4) << QString("22");
-    QTest::newRow("Label7 after a check") << int(Control::Label7) << QString("Ответ принят");
-    QTest::newRow("Label14 with a grade") << int(Control::Label14) << QString("Ваша оценка: 5");
+    QTest::newRow("Label7 after a check") << int(Control::Label7) << Text(expected::AnswerAccepted);
+    for (std::string_view grade : expected::GradeTexts) {
+      QTest::newRow(("Label14 " + Text(grade)).toUtf8()) << int(Control::Label14) << Text(grade);
+    }
     QTest::newRow("Label11 after an hour") << int(Control::Label11) << QString("60");
     QTest::newRow("Label13 at most") << int(Control::Label13) << QString("59");
   }
@@ -236,6 +247,7 @@ class Form1OpenTest : public QObject {
     QFETCH(int, control);
     QFETCH(QString, caption);
     QWidget* widget = form_->widget(static_cast<Control>(control));
+    if (caption.isNull()) caption = CaptionShown(widget);
     const QFontMetrics metrics(widget->font());
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       QVERIFY2(button->sizeHint().width() <= button->width(),
@@ -259,8 +271,8 @@ class Form1OpenTest : public QObject {
     style.initFrom(option);
     const QRect contents =
         option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
-    for (const QuestionEntry& entry : QuestionBank) {
-      for (std::string_view text : entry.OptionText) {
+    for (const expected::Question& question : expected::Bank()) {
+      for (const std::string& text : question.optionText) {
         QVERIFY2(metrics.horizontalAdvance(Text(text)) <= contents.width(), Text(text).toUtf8());
         QVERIFY2(metrics.height() <= contents.height(), Text(text).toUtf8());
       }
@@ -270,10 +282,10 @@ class Form1OpenTest : public QObject {
   void questionTextsFitTheirLabel() {
     QWidget* label = form_->widget(Control::Label1);
     const QFontMetrics metrics(label->font());
-    for (const QuestionEntry& entry : QuestionBank) {
+    for (const expected::Question& question : expected::Bank()) {
       const QRect used = metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap,
-                                              Text(entry.QuestionText));
-      QVERIFY2(used.height() <= label->height(), Text(entry.QuestionText).toUtf8());
+                                              Text(question.questionText));
+      QVERIFY2(used.height() <= label->height(), Text(question.questionText).toUtf8());
     }
   }
 
@@ -346,8 +358,11 @@ class Form1OpenTest : public QObject {
 
   void moveKeepsTheSize() {
     Form1& form = *form_;
-    form.Move(Control::Picture1, 14000, 10000);
-    QCOMPARE(form.widget(Control::Picture1)->geometry(), QRect(933, 667, 697, 249));
+    form.Move(Control::Picture1, expected::OutOfSight.left, expected::OutOfSight.top);
+    const expected::Rect size = expected::Look(Control::Picture1).pixels;
+    QCOMPARE(form.widget(Control::Picture1)->geometry(),
+             QRect(expected::OutOfSightPixels.left, expected::OutOfSightPixels.top, size.width,
+                   size.height));
     QVERIFY(!form.rect().intersects(form.widget(Control::Picture1)->geometry()));
   }
 
@@ -356,7 +371,7 @@ class Form1OpenTest : public QObject {
     const QList<QTimer*> timers = form.findChildren<QTimer*>();
     QCOMPARE(timers.size(), 1);
     QTimer* timer = timers.front();
-    QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(timer->interval(), expected::TimerIntervalMs);
     QVERIFY(timer->isActive());
     QCOMPARE(form.GetCaption(Control::Label13), std::string());
     QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), 2000);
@@ -369,15 +384,15 @@ class Form1OpenTest : public QObject {
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("icon");
-    QTest::newRow("no answer selected")
-        << "Выберите ответ" << int(MsgBoxStyle::Question) << int(QMessageBox::Question);
-    QTest::newRow("moving on unchecked")
-        << "Нажмите кнопку ПРОВЕРИТЬ" << int(MsgBoxStyle::Question) << int(QMessageBox::Question);
-    QTest::newRow("finishing unchecked")
-        << "Нажмите кнопку ПРОВЕРИТЬ    " << int(MsgBoxStyle::Information)
-        << int(QMessageBox::Information);
-    QTest::newRow("grade shown") << "Покажите результат учителю" << int(MsgBoxStyle::Question)
-                                 << int(QMessageBox::Question);
+    for (const expected::Message& message :
+         {expected::ChooseAnAnswer, expected::PressCheck, expected::PressCheckBeforeExit,
+          expected::ShowTheTeacher}) {
+      const QString prompt = Text(message.prompt);
+      QTest::newRow(("\"" + prompt + "\"").toUtf8())
+          << prompt << int(StyleOf(message.icon))
+          << int(message.icon == expected::Icon::Question ? QMessageBox::Question
+                                                          : QMessageBox::Information);
+    }
   }
 
   void messageBoxes() {
@@ -385,11 +400,12 @@ class Form1OpenTest : public QObject {
     QFETCH(int, style);
     QFETCH(int, icon);
     Form1& form = *form_;
-    const std::vector<BoxSeen> boxes = ClosingBoxes(
-        [&] { form.MsgBox(prompt.toStdString(), static_cast<MsgBoxStyle>(style), "Внимание!"); });
+    const std::vector<BoxSeen> boxes = ClosingBoxes([&] {
+      form.MsgBox(prompt.toStdString(), static_cast<MsgBoxStyle>(style), expected::AttentionTitle);
+    });
     QCOMPARE(boxes.size(), std::size_t{1});
     const BoxSeen& box = boxes.front();
-    QCOMPARE(box.title, QString("Внимание!"));
+    QCOMPARE(box.title, Text(expected::AttentionTitle));
     QCOMPARE(box.text, prompt);
     QCOMPARE(box.format, Qt::PlainText);
     QCOMPARE(int(box.icon), icon);

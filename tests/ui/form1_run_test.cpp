@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "bank.h"
 #include "form1.h"
 #include "helpers.h"
-#include "question_bank.h"
+#include "texts.h"
+#include "window.h"
 
 namespace {
 
@@ -32,10 +34,15 @@ QStringList Shown(const std::vector<BoxSeen>& boxes) {
   return shown;
 }
 
-const QString Unchecked = "Внимание! Нажмите кнопку ПРОВЕРИТЬ[?]";
-const QString UncheckedAtTheEnd = "Внимание! Нажмите кнопку ПРОВЕРИТЬ    [i]";
-const QString NoAnswer = "Внимание! Выберите ответ[?]";
-const QString ShowTheTeacher = "Внимание! Покажите результат учителю[?]";
+QString Seen(const expected::Message& message) {
+  return Text(expected::AttentionTitle) + " " + Text(message.prompt) +
+         (message.icon == expected::Icon::Information ? "[i]" : "[?]");
+}
+
+const QString Unchecked = Seen(expected::PressCheck);
+const QString UncheckedAtTheEnd = Seen(expected::PressCheckBeforeExit);
+const QString NoAnswer = Seen(expected::ChooseAnAnswer);
+const QString ShowTheTeacher = Seen(expected::ShowTheTeacher);
 
 // The pupil at the window: clicks where the control is seen, presses keys, and closes every
 // message box with its OK button.
@@ -117,17 +124,21 @@ bool NoneSelected(const Form1& form) {
   return std::ranges::none_of(Options, [&](Control option) { return form.GetValue(option); });
 }
 
+const expected::Question& QuestionAt(const Form1& form, int questionNumber) {
+  return expected::Bank().at(form.state().QuestionOrder[questionNumber] - 1u);
+}
+
 bool Shows(const Form1& form, int questionNumber) {
-  const QuestionEntry& entry = *FindQuestion(form.state().QuestionOrder[questionNumber]);
-  bool shown = form.GetCaption(Control::Label1) == entry.QuestionText;
+  const expected::Question& question = QuestionAt(form, questionNumber);
+  bool shown = form.GetCaption(Control::Label1) == question.questionText;
   for (int slot = 1; slot <= 4; ++slot) {
-    shown = shown && form.GetCaption(OptionOf(slot)) == entry.OptionText.at(slot - 1);
+    shown = shown && form.GetCaption(OptionOf(slot)) == question.optionText.at(slot - 1);
   }
   return shown && form.GetCaption(Control::Label6) == std::to_string(questionNumber);
 }
 
 Control RightOption(const Form1& form, int questionNumber) {
-  return OptionOf(FindQuestion(form.state().QuestionOrder[questionNumber])->AnswerSlot);
+  return OptionOf(QuestionAt(form, questionNumber).answerSlot);
 }
 
 Control WrongOption(const Form1& form, int questionNumber) {
@@ -149,7 +160,17 @@ int PixelsOf(const QImage& shot, const QRect& area, QColor color) {
   return count;
 }
 
-const QColor LightGreen(192, 255, 192);
+const QColor LightGreen = Color(expected::Window.background);
+
+QColor InkOf(Control control) { return Color(*expected::Look(control).textColour); }
+QColor FaceOf(Control button) { return Color(*expected::Look(button).background); }
+
+// A control moved out of sight keeps its size.
+QRect OutOfSight(Control control) {
+  const expected::Rect size = expected::Look(control).pixels;
+  return QRect(expected::OutOfSightPixels.left, expected::OutOfSightPixels.top, size.width,
+               size.height);
+}
 
 }  // namespace
 
@@ -177,30 +198,32 @@ class Form1RunTest : public QObject {
 
     QVERIFY(pupil.Click(Control::Command1));
     QCOMPARE(pupil.Boxes(), QStringList());
-    QCOMPARE(form.widget(Control::Picture1)->geometry(), QRect(933, 667, 697, 249));
+    QCOMPARE(form.widget(Control::Picture1)->geometry(), OutOfSight(Control::Picture1));
     QVERIFY(!pupil.Click(Control::Command1));
     QVERIFY(form.widget(Control::Command4)->isVisible());
-    QCOMPARE(form.GetCaption(Control::Label8), std::string("из 22"));
-    QCOMPARE(form.GetCaption(Control::Frame1),
-             std::string("Выберите ответ (изменения вносите до ПРОВЕРКИ)"));
+    QCOMPARE(form.GetCaption(Control::Label8), std::string(expected::OutOfQuestions));
+    QCOMPARE(form.GetCaption(Control::Frame1), std::string(expected::FrameCaption));
     QCOMPARE(form.GetCaption(Control::Label7), std::string());
     QVERIFY(NoneSelected(form));
     QVERIFY(Shows(form, 1));
 
     const int roll = form.state().LayoutRoll;
-    const std::vector<Control> expectedOrder =
-        roll < 100
-            ? std::vector{Control::Option4, Control::Option1, Control::Option2, Control::Option3}
-        : roll < 150
-            ? std::vector{Control::Option3, Control::Option2, Control::Option4, Control::Option1}
-            : std::vector{Control::Option2, Control::Option3, Control::Option1, Control::Option4};
+    const auto arrangement = std::ranges::find_if(expected::Arrangements, [&](const auto& a) {
+      return a.firstRoll <= roll && roll <= a.lastRoll;
+    });
+    QVERIFY(arrangement != expected::Arrangements.end());
     const std::vector<Control> order = OptionsFromTheTop(form);
-    QCOMPARE(order, expectedOrder);
-    const std::array<QPoint, 4> rows = {QPoint(24, 24), QPoint(23, 60), QPoint(23, 100),
-                                        QPoint(23, 140)};
+    QCOMPARE(order, std::vector<Control>(arrangement->rows.begin(), arrangement->rows.end()));
+    // The top one stays where all four open; the three moved ones stand a pixel further left.
+    const expected::Rect opened = expected::Look(Control::Option1).pixels;
+    const std::array<QPoint, 4> rows = {
+        QPoint(opened.left, opened.top),
+        QPoint(expected::MovedOptionLeftPixels, expected::MovedOptionTopsPixels[0]),
+        QPoint(expected::MovedOptionLeftPixels, expected::MovedOptionTopsPixels[1]),
+        QPoint(expected::MovedOptionLeftPixels, expected::MovedOptionTopsPixels[2])};
     for (std::size_t row = 0; row < rows.size(); ++row) {
       QCOMPARE(form.widget(order[row])->pos(), rows[row]);
-      QCOMPARE(form.widget(order[row])->size(), QSize(633, 25));
+      QCOMPARE(form.widget(order[row])->size(), QSize(opened.width, opened.height));
     }
 
     // Refused until the question on display has been checked.
@@ -221,7 +244,7 @@ class Form1RunTest : public QObject {
       for (Control option : Options) QCOMPARE(form.GetValue(option), option == choice);
       QVERIFY(pupil.Click(Control::Command2));
       QCOMPARE(pupil.Boxes(), QStringList());
-      QCOMPARE(form.GetCaption(Control::Label7), std::string("Ответ принят"));
+      QCOMPARE(form.GetCaption(Control::Label7), std::string(expected::AnswerAccepted));
       QCOMPARE(form.GetCaption(Control::Label4), std::to_string(std::min(n, 3)));
       if (n == QuestionCount) break;
 
@@ -231,19 +254,19 @@ class Form1RunTest : public QObject {
       QVERIFY(Shows(form, n + 1));
       QCOMPARE(form.GetCaption(Control::Label7), std::string());
     }
-    QCOMPARE(form.widget(Control::Command4)->geometry(), QRect(933, 667, 201, 33));
+    QCOMPARE(form.widget(Control::Command4)->geometry(), OutOfSight(Control::Command4));
     QVERIFY(form.widget(Control::Command4)->isVisible());
     QVERIFY(!pupil.Click(Control::Command4));
 
     QVERIFY(pupil.Click(Control::Command3));
     QCOMPARE(pupil.Boxes(), QStringList{ShowTheTeacher});
     QVERIFY(form.widget(Control::Label14)->isVisible());
-    QCOMPARE(form.GetCaption(Control::Label14), std::string("Ваша оценка: 4"));
+    QCOMPARE(form.GetCaption(Control::Label14), std::string(expected::GradeText(4)));
     QVERIFY(!form.widget(Control::Command4)->isVisible());
     QVERIFY(!form.widget(Control::Label7)->isVisible());
     QVERIFY(!form.findChild<QTimer*>()->isActive());
     const QRect grade = form.widget(Control::Label14)->geometry();
-    QTRY_VERIFY(PixelsOf(Screenshot(form, "graded"), grade, QColor(128, 0, 0)) > 50);
+    QTRY_VERIFY(PixelsOf(Screenshot(form, "graded"), grade, InkOf(Control::Label14)) > 50);
 
     const TestState graded = form.state();
     QVERIFY(pupil.Click(Control::Command2));
@@ -310,7 +333,7 @@ class Form1RunTest : public QObject {
       QCOMPARE(pupil.Boxes(), QStringList());
       QVERIFY(pupil.TabTo(Control::Command2));
       pupil.Press(Qt::Key_Return);
-      QCOMPARE(form.GetCaption(Control::Label7), std::string("Ответ принят"));
+      QCOMPARE(form.GetCaption(Control::Label7), std::string(expected::AnswerAccepted));
       if (n == 5) break;
       QVERIFY(pupil.TabTo(Control::Command4));
       pupil.Press(n % 2 == 0 ? Qt::Key_Space : Qt::Key_Return);
@@ -319,7 +342,7 @@ class Form1RunTest : public QObject {
     QVERIFY(pupil.TabTo(Control::Command3));
     pupil.Press(Qt::Key_Return);
     QCOMPARE(pupil.Boxes(), QStringList{ShowTheTeacher});
-    QCOMPARE(form.GetCaption(Control::Label14), std::string("Ваша оценка: 5"));
+    QCOMPARE(form.GetCaption(Control::Label14), std::string(expected::GradeText(5)));
     // A window manager gives the window the keyboard back from the closed box; here is none.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -337,33 +360,34 @@ class Form1RunTest : public QObject {
     const QRect picture = form.widget(Control::Picture1)->geometry();
     QImage shot;
     QTRY_VERIFY((shot = Screenshot(form, "open")).pixelColor(face(Control::Command2)) ==
-                QColor(128, 255, 128));
-    QCOMPARE(shot.size(), QSize(794, 428));
+                FaceOf(Control::Command2));
+    QCOMPARE(shot.size(), Rect(expected::Window.clientPixels).size());
     QCOMPARE(shot.pixelColor(5, 200), LightGreen);
-    QCOMPARE(shot.pixelColor(face(Control::Command1)), QColor(255, 255, 128));
-    QCOMPARE(shot.pixelColor(face(Control::Command3)), QColor(128, 255, 128));
-    QCOMPARE(shot.pixelColor(picture.topLeft() + QPoint(10, 10)), QColor(153, 255, 153));
-    QVERIFY(PixelsOf(shot, picture, QColor(0, 102, 0)) > 500);
-    QVERIFY(PixelsOf(shot, form.widget(Control::Label15)->geometry(), Qt::black) > 50);
-    QVERIFY(PixelsOf(shot, form.widget(Control::Label12)->geometry(), QColor(0, 64, 0)) > 2);
+    QCOMPARE(shot.pixelColor(face(Control::Command1)), FaceOf(Control::Command1));
+    QCOMPARE(shot.pixelColor(face(Control::Command3)), FaceOf(Control::Command3));
+    QCOMPARE(shot.pixelColor(picture.topLeft() + QPoint(10, 10)), Color(expected::TitleBackground));
+    QVERIFY(PixelsOf(shot, picture, Color(expected::TitleLettering)) > 500);
+    QVERIFY(PixelsOf(shot, form.widget(Control::Label15)->geometry(), InkOf(Control::Label15)) >
+            50);
+    QVERIFY(PixelsOf(shot, form.widget(Control::Label12)->geometry(), InkOf(Control::Label12)) > 2);
 
     Pupil pupil(form);
     QVERIFY(pupil.Click(Control::Command1));
     QVERIFY(pupil.Click(RightOption(form, 1)));
     QVERIFY(pupil.Click(Control::Command2));
     QTRY_VERIFY((shot = Screenshot(form, "started")).pixelColor(face(Control::Command4)) ==
-                QColor(128, 255, 128));
+                FaceOf(Control::Command4));
     const QRect frame = form.widget(Control::Frame1)->geometry();
-    QVERIFY(PixelsOf(shot, picture, QColor(153, 255, 153)) == 0);
+    QVERIFY(PixelsOf(shot, picture, Color(expected::TitleBackground)) == 0);
     QCOMPARE(shot.pixelColor(frame.right() - 10, frame.bottom() - 10), LightGreen);
-    QVERIFY(PixelsOf(shot, frame.adjusted(0, 0, 0, -frame.height() + 20), QColor(128, 0, 128)) >
+    QVERIFY(PixelsOf(shot, frame.adjusted(0, 0, 0, -frame.height() + 20), InkOf(Control::Frame1)) >
             50);
     for (Control option : Options) {
       const QRect row = form.widget(option)->geometry().translated(frame.topLeft());
-      QVERIFY2(PixelsOf(shot, row, QColor(0, 64, 0)) > 10, NameTag(option));
+      QVERIFY2(PixelsOf(shot, row, InkOf(option)) > 10, NameTag(option));
     }
-    QVERIFY(PixelsOf(shot, form.widget(Control::Label1)->geometry(), QColor(0, 64, 0)) > 50);
-    QVERIFY(PixelsOf(shot, form.widget(Control::Label7)->geometry(), QColor(192, 0, 0)) > 20);
+    QVERIFY(PixelsOf(shot, form.widget(Control::Label1)->geometry(), InkOf(Control::Label1)) > 50);
+    QVERIFY(PixelsOf(shot, form.widget(Control::Label7)->geometry(), InkOf(Control::Label7)) > 20);
   }
 
  private:

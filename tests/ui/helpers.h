@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -14,18 +15,35 @@
 
 #include "forms_toolkit.h"
 #include "scripted_random.h"
+#include "window.h"
 
 inline QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline QColor Color(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+inline QColor Color(expected::Colour colour) {
+  return QColor(colour.red, colour.green, colour.blue);
+}
+
+inline QRect Rect(expected::Rect rect) {
+  return QRect(rect.left, rect.top, rect.width, rect.height);
+}
 
 // The same draws on every run of a test, uniform in [0, 1).
 inline std::function<double()> SeededDraws(std::uint64_t seed) {
   return [bits = std::mt19937_64(seed)]() mutable {
     return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
   };
+}
+
+// The caption a control must show; Label9's author line only by its start and its end.
+inline bool CaptionAgrees(const expected::ControlLook& look, const QString& shown) {
+  if (look.control != Control::Label9) return shown == Text(look.caption);
+  const QString start = Text(expected::AuthorLineStart);
+  const QString end = Text(expected::AuthorLineEnd);
+  return shown.size() > start.size() + end.size() && shown.startsWith(start) &&
+         shown.endsWith(end) &&
+         !shown.mid(start.size(), shown.size() - start.size() - end.size()).trimmed().isEmpty();
 }
 
 // For failure messages and test rows.

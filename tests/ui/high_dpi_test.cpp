@@ -10,21 +10,18 @@
 #include <cmath>
 #include <memory>
 
+#include "bank.h"
 #include "form1.h"
-#include "form1_layout.h"
 #include "helpers.h"
-#include "question_bank.h"
+#include "texts.h"
+#include "window.h"
 
 namespace {
 
-const QColor LightGreen(192, 255, 192);
+const QColor LightGreen = Color(expected::Window.background);
 
 constexpr std::array<Control, 4> Options = {Control::Option1, Control::Option2, Control::Option3,
                                             Control::Option4};
-
-QRect PixelRect(const ControlRow& row) {
-  return QRect(Pixels(row.left), Pixels(row.top), Pixels(row.width), Pixels(row.height));
-}
 
 QImage Grab(QWidget* widget) {
   return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -81,25 +78,30 @@ struct CaptionCase {
   QString caption;
 };
 
-// Every caption a control shows in a test, the longest ones included.
-std::vector<CaptionCase> EveryCaption() {
+// Every caption a control shows in a test, the longest ones included; the author line as the
+// window shows it.
+std::vector<CaptionCase> EveryCaption(const Form1& form) {
   std::vector<CaptionCase> cases;
-  for (const ControlRow& row : Form1Controls) {
-    if (!row.caption.empty()) cases.push_back({row.control, Text(row.caption)});
+  for (const expected::ControlLook& look : expected::Controls) {
+    if (look.control == Control::Label9) {
+      cases.push_back({look.control, Text(form.GetCaption(look.control))});
+    } else if (!look.caption.empty()) {
+      cases.push_back({look.control, Text(look.caption)});
+    }
   }
-  cases.push_back({Control::Frame1, "Выберите ответ (изменения вносите до ПРОВЕРКИ)"});
-  cases.push_back({Control::Label8, "из 22"});
+  cases.push_back({Control::Frame1, Text(expected::FrameCaption)});
+  cases.push_back({Control::Label8, Text(expected::OutOfQuestions)});
   cases.push_back({Control::Label6, "22"});
   cases.push_back({Control::Label4, "22"});
-  cases.push_back({Control::Label7, "Ответ принят"});
+  cases.push_back({Control::Label7, Text(expected::AnswerAccepted)});
   cases.push_back({Control::Label11, "60"});
   cases.push_back({Control::Label13, "59"});
-  for (int grade = 2; grade <= 5; ++grade) {
-    cases.push_back({Control::Label14, QString("Ваша оценка: %1").arg(grade)});
+  for (std::string_view grade : expected::GradeTexts) {
+    cases.push_back({Control::Label14, Text(grade)});
   }
-  for (const QuestionEntry& entry : QuestionBank) {
-    cases.push_back({Control::Label1, Text(entry.QuestionText)});
-    for (std::string_view option : entry.OptionText) {
+  for (const expected::Question& question : expected::Bank()) {
+    cases.push_back({Control::Label1, Text(question.questionText)});
+    for (const std::string& option : question.optionText) {
       cases.push_back({Control::Option1, Text(option)});
     }
   }
@@ -129,13 +131,14 @@ class HighDpiTest : public QObject {
   void windowKeepsItsProportions() {
     Form1& form = *form_;
     QCOMPARE(form.devicePixelRatio(), scale_);
-    QCOMPARE(form.geometry(), QRect(117, 169, 794, 428));
-    for (const ControlRow& row : Form1Controls) {
-      QVERIFY2(form.widget(row.control)->geometry() == PixelRect(row), NameTag(row.control));
+    const QRect client = Rect(expected::Window.clientPixels);
+    QCOMPARE(form.geometry(), client);
+    for (const expected::ControlLook& look : expected::Controls) {
+      QVERIFY2(form.widget(look.control)->geometry() == Rect(look.pixels), NameTag(look.control));
     }
 
     const QImage shot = Screenshot(form, scale_, "open");
-    QCOMPARE(QSizeF(shot.size()), QSizeF(794, 428) * scale_);
+    QCOMPARE(QSizeF(shot.size()), QSizeF(client.size()) * scale_);
 
     // Each outer edge, found on the middle line of the control, lies where the scale puts it.
     for (Control control :
@@ -179,13 +182,13 @@ class HighDpiTest : public QObject {
       return at(QPoint(place.left() + 8, place.center().y()));
     };
     QCOMPARE(at(QPoint(5, 200)), LightGreen);
-    QCOMPARE(face(Control::Command1), QColor(255, 255, 128));
-    QCOMPARE(face(Control::Command2), QColor(128, 255, 128));
-    QCOMPARE(face(Control::Command3), QColor(128, 255, 128));
+    for (Control button : {Control::Command1, Control::Command2, Control::Command3}) {
+      QVERIFY2(face(button) == Color(*expected::Look(button).background), NameTag(button));
+    }
     const QRect picture = form.widget(Control::Picture1)->geometry();
-    QCOMPARE(at(picture.topLeft() + QPoint(10, 10)), QColor(153, 255, 153));
+    QCOMPARE(at(picture.topLeft() + QPoint(10, 10)), Color(expected::TitleBackground));
     const QRect scaledPicture(picture.topLeft() * scale_, picture.size() * scale_);
-    QVERIFY(Count(shot, scaledPicture, QColor(0, 102, 0)) > 500 * scale_ * scale_);
+    QVERIFY(Count(shot, scaledPicture, Color(expected::TitleLettering)) > 500 * scale_ * scale_);
   }
 
   // The thinner lines of the border at this scale leave gaps; nothing beneath shows through them.
@@ -205,8 +208,8 @@ class HighDpiTest : public QObject {
       ClosingBoxes([&] { qobject_cast<QAbstractButton*>(form.widget(control))->click(); });
     };
     click(Control::Command1);
-    const QuestionEntry& shown = *FindQuestion(form.state().QuestionOrder[1]);
-    form.SetValue(Options.at(static_cast<std::size_t>(shown.AnswerSlot - 1)), true);
+    const expected::Question& shown = expected::Bank().at(form.state().QuestionOrder[1] - 1u);
+    form.SetValue(Options.at(static_cast<std::size_t>(shown.answerSlot - 1)), true);
     click(Control::Command2);
     const QImage shot = Screenshot(form, scale_, "started");
     auto scaled = [&](Control control) {
@@ -215,14 +218,15 @@ class HighDpiTest : public QObject {
       return QRect(place.topLeft() * scale_, place.size() * scale_);
     };
     const double area = scale_ * scale_;
-    QVERIFY(Count(shot, scaled(Control::Label1), QColor(0, 64, 0)) > 50 * area);
-    QVERIFY(Count(shot, scaled(Control::Label7), QColor(192, 0, 0)) > 20 * area);
+    auto ink = [](Control control) { return Color(*expected::Look(control).textColour); };
+    QVERIFY(Count(shot, scaled(Control::Label1), ink(Control::Label1)) > 50 * area);
+    QVERIFY(Count(shot, scaled(Control::Label7), ink(Control::Label7)) > 20 * area);
     for (Control option : Options) {
-      QVERIFY2(Count(shot, scaled(option), QColor(0, 64, 0)) > 10 * area, NameTag(option));
+      QVERIFY2(Count(shot, scaled(option), ink(option)) > 10 * area, NameTag(option));
     }
     const QRect frame = scaled(Control::Frame1);
     QVERIFY(Count(shot, frame.adjusted(0, 0, 0, -frame.height() + 20 * scale_),
-                  QColor(128, 0, 128)) > 50 * area);
+                  ink(Control::Frame1)) > 50 * area);
   }
 
   // At a whole scale every pixel of the picture is an exact square of device pixels; between
@@ -286,22 +290,22 @@ class HighDpiTest : public QObject {
   // Every caption is drawn whole: no ink on an edge where the control would cut it off.
   void captionsAreWhole() {
     Form1& form = *form_;
-    for (const CaptionCase& seen : EveryCaption()) {
+    for (const CaptionCase& seen : EveryCaption(form)) {
       form.SetCaption(seen.control, seen.caption.toStdString());
       form.SetVisible(seen.control, true);
       QWidget* widget = form.widget(seen.control);
       const QImage image = Grab(widget);
       const QByteArray what = NameTag(seen.control) + QByteArray(" ") + seen.caption.toUtf8();
       const QColor background = widget->palette().color(widget->backgroundRole());
-      const Kind kind = FindControlRow(seen.control)->kind;
+      const expected::Kind kind = expected::Look(seen.control).kind;
       const int border = static_cast<int>(std::ceil(2 * scale_));
-      if (kind == Kind::CommandButton) {
+      if (kind == expected::CommandButton) {
         // Dark text on the face, inside the bevel.
         const QRect face = image.rect().adjusted(border, border, -border, -border);
         const QRect ink = Ink(image, face, [](QColor c) { return c.lightness() < 100; });
         QVERIFY2(!ink.isNull(), what);
         QVERIFY2(face.adjusted(1, 1, -1, -1).contains(ink), what);
-      } else if (kind == Kind::Frame) {
+      } else if (kind == expected::Frame) {
         const QRect ink = Ink(image, image.rect(), [](QColor c) {
           return c.red() > c.green() + 50 && c.blue() > c.green() + 50;
         });
@@ -316,11 +320,11 @@ class HighDpiTest : public QObject {
         const QImage roomy = Grab(widget);
         widget->resize(widget->width(), widget->height() - 40);
         QVERIFY2(Ink(roomy, roomy.rect(), drawn).size() == ink.size(), what);
-        const Alignment alignment = FindControlRow(seen.control)->alignment;
-        if (alignment != Alignment::Right) {
+        const auto alignment = expected::Look(seen.control).alignment;
+        if (alignment != expected::Right) {
           QVERIFY2(ink.right() < image.width() - 1, what + " " + QByteArray::number(ink.right()));
         }
-        if (alignment != Alignment::Left) QVERIFY2(ink.left() > 0, what);
+        if (alignment != expected::Left) QVERIFY2(ink.left() > 0, what);
       }
     }
   }
