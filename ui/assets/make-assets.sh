@@ -72,3 +72,9 @@ icon() {
 }
 
 for s in 48 64 128 256; do icon "$s"; done
+
+# --- title.bmp, icon.ico (the Win32 window) ---------------------------------
+# Plain GDI reads neither GIF nor PNG: the same title picture as a 256-colour BMP, and the icons
+# in one .ico, 48 pixels in 256 colours and the larger sizes (256 stored as PNG, as Windows reads it).
+convert title.gif -type Palette -compress None "${strip[@]}" BMP3:title.bmp
+icotool -c -o icon.ico -b 8 icon48.png -b 8 icon64.png -b 8 icon128.png --raw=icon256.png

@@ -1,0 +1,599 @@
+#include "form1.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "resources.h"
+#include "unicode.h"
+
+namespace {
+
+constexpr wchar_t WindowClass[] = L"InformationUnitsTest.Form1";
+constexpr UINT_PTR Timer1Id = 1;
+// Child window identifiers: clear of IDOK and IDCANCEL, which Enter and Esc would stand for.
+constexpr int FirstControlId = 100;
+
+int IdOf(Control control) { return FirstControlId + static_cast<int>(control); }
+
+int Pixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
+
+COLORREF ColorOf(Rgb color) { return RGB(color.red, color.green, color.blue); }
+
+// Buttons and group boxes read "&" as an access key. No caption has one, so every "&" is shown.
+std::wstring WithoutAccessKeys(std::string_view text) {
+  std::wstring shown;
+  for (wchar_t c : Wide(text)) {
+    shown += c;
+    if (c == L'&') shown += L'&';
+  }
+  return shown;
+}
+
+std::string FromWithoutAccessKeys(std::wstring_view shown) {
+  std::wstring text;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    text += shown[i];
+    if (shown[i] == L'&' && i + 1 < shown.size() && shown[i + 1] == L'&') ++i;
+  }
+  return Utf8(text);
+}
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// What Windows 7 lacks is looked up at run time: per-monitor DPI came with Windows 10.
+template <typename Function>
+Function User32(const char* name) {
+  const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+UINT DpiOf(HWND window) {
+  static const auto getDpiForWindow = User32<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  if (getDpiForWindow != nullptr && window != nullptr) return getDpiForWindow(window);
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return static_cast<UINT>(dpi);
+}
+
+RECT WindowRectFor(RECT client, DWORD style, UINT dpi) {
+  static const auto adjustForDpi =
+      User32<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  if (adjustForDpi != nullptr) {
+    adjustForDpi(&client, style, FALSE, 0, dpi);
+  } else {
+    AdjustWindowRectEx(&client, style, FALSE, 0);
+  }
+  return client;
+}
+
+// Fixed border with a close box: no minimise or maximise box, no sizing frame.
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+DWORD StyleOf(const ControlRow& row) {
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (row.shown ? WS_VISIBLE : 0);
+  switch (row.kind) {
+    case Kind::Label:
+      style |= SS_NOPREFIX;
+      if (row.alignment == Alignment::Centre) return style | SS_CENTER;
+      if (row.alignment == Alignment::Right) return style | SS_RIGHT;
+      return style | SS_LEFT;
+    case Kind::Frame:
+      return style | WS_CLIPCHILDREN | BS_GROUPBOX;
+    case Kind::CommandButton:
+      return style | BS_OWNERDRAW;
+    case Kind::OptionButton:
+      return style | BS_AUTORADIOBUTTON | (row.control == Control::Option1 ? WS_GROUP : 0);
+    case Kind::PictureBox:
+      return style | SS_OWNERDRAW;
+  }
+  return style;
+}
+
+}  // namespace
+
+Form1::Form1(RandomSource& random) : random_(random) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  dpi_ = DpiOf(nullptr);
+  background_ = CreateSolidBrush(ColorOf(Form1BackColor));
+  title_ = static_cast<HBITMAP>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDB_TITLE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  icon_ =
+      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_FORM1), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_FORM1), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = icon_;
+  windowClass.hIconSm = smallIcon_;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = background_;
+  windowClass.lpszClassName = WindowClass;
+  RegisterClassExW(&windowClass);
+
+  const RECT client{Pixels(Form1ScreenLeft, dpi_), Pixels(Form1ScreenTop, dpi_),
+                    Pixels(Form1ScreenLeft + Form1ClientWidth, dpi_),
+                    Pixels(Form1ScreenTop + Form1ClientHeight, dpi_)};
+  const RECT outer = WindowRectFor(client, WindowStyle, dpi_);
+  CreateWindowExW(0, WindowClass, Wide(Form1Caption).c_str(), WindowStyle, outer.left, outer.top,
+                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
+                  this);
+
+  At(Control::Form1) = {nullptr, window_, 0, 0, Form1BackColor, nullptr};
+  for (const ControlRow& row : Form1Controls) Create(row);
+  Stack();
+  // On a monitor of another scale than the system's, the window learns its own only now.
+  Scale(DpiOf(window_));
+  SetTimer(window_, Timer1Id, Timer1Interval, nullptr);
+}
+
+Form1::~Form1() {
+  DestroyWindow(window_);
+  UnregisterClassW(WindowClass, GetModuleHandleW(nullptr));
+  for (const auto& [spec, font] : fonts_) DeleteObject(font);
+  for (const ControlWindow& control : controls_) {
+    if (control.brush != nullptr) DeleteObject(control.brush);
+  }
+  DeleteObject(background_);
+  DeleteObject(title_);
+  DestroyIcon(icon_);
+  DestroyIcon(smallIcon_);
+}
+
+void Form1::Create(const ControlRow& row) {
+  const wchar_t* windowClass =
+      row.kind == Kind::Label || row.kind == Kind::PictureBox ? L"STATIC" : L"BUTTON";
+  const DWORD extended = row.kind == Kind::PictureBox ? WS_EX_STATICEDGE : 0;
+  const HWND window = CreateWindowExW(
+      extended, windowClass, nullptr, StyleOf(row), 0, 0, 0, 0, At(row.container).window,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row.control))), GetModuleHandleW(nullptr),
+      nullptr);
+  const Rgb background = row.background.value_or(Form1BackColor);
+  At(row.control) = {&row,    window,     row.left,
+                     row.top, background, CreateSolidBrush(ColorOf(background))};
+  // With visual styles the group box and the options would draw their text in the theme's colour,
+  // not in the table's; the classic look draws it in the colour the window gives.
+  if (row.kind == Kind::Frame || row.kind == Kind::OptionButton) SetWindowTheme(window, L"", L"");
+  if (row.kind == Kind::Frame || row.kind == Kind::CommandButton) {
+    SetWindowSubclass(window, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
+  if (row.kind == Kind::PictureBox) {
+    SetWindowTextW(window, Wide(TitlePictureText).c_str());
+  } else {
+    SetCaption(row.control, row.caption);
+  }
+}
+
+// Of two overlapping controls the later row lies above, and labels lie beneath all others.
+void Form1::Stack() {
+  std::vector<HWND> topDown;
+  for (bool labels : {false, true}) {
+    for (auto row = Form1Controls.rbegin(); row != Form1Controls.rend(); ++row) {
+      if ((row->kind == Kind::Label) == labels && row->container == Control::Form1) {
+        topDown.push_back(At(row->control).window);
+      }
+    }
+  }
+  HWND above = HWND_TOP;
+  for (HWND window : topDown) {
+    SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    above = window;
+  }
+}
+
+void Form1::Scale(UINT dpi) {
+  dpi_ = dpi;
+  for (const auto& [spec, font] : fonts_) DeleteObject(font);
+  fonts_.clear();
+  for (const ControlRow& row : Form1Controls) {
+    const ControlWindow& control = At(row.control);
+    Place(control);
+    if (!row.font.family.empty()) {
+      SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)), TRUE);
+    }
+  }
+}
+
+void Form1::Place(const ControlWindow& control) {
+  SetWindowPos(control.window, nullptr, Pixels(control.left, dpi_), Pixels(control.top, dpi_),
+               Pixels(control.row->width, dpi_), Pixels(control.row->height, dpi_),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT Form1::FontOf(const FontSpec& spec) {
+  HFONT& font = fonts_[{spec.family, spec.points, spec.bold}];
+  if (font == nullptr) {
+    const int height = static_cast<int>(std::lround(spec.points * dpi_ / 72));
+    font = CreateFontW(-height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, Wide(spec.family).c_str());
+  }
+  return font;
+}
+
+void Form1::Show() {
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+  focus_ = At(Control::Command1).window;
+  SetFocus(focus_);
+}
+
+HWND Form1::control(Control control) const {
+  return control == Control::Timer1 ? nullptr : At(control).window;
+}
+
+Form1::ControlWindow* Form1::Find(HWND window) {
+  const auto found = std::ranges::find(controls_, window, &ControlWindow::window);
+  return found == controls_.end() || found->row == nullptr ? nullptr : &*found;
+}
+
+LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    form->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return form->Handle(message, wParam, lParam);
+}
+
+// Frame1 is the options' parent, and command buttons take a double click as a second click.
+LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR, DWORD_PTR form) {
+  auto* self = reinterpret_cast<Form1*>(form);
+  switch (message) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return reinterpret_cast<LRESULT>(
+          self->Brush(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_COMMAND:
+      return self->Handle(message, wParam, lParam);
+    case WM_ERASEBKGND: {
+      // The group box leaves its inside to the parent, which does not paint beneath its children.
+      if (window != self->At(Control::Frame1).window) break;
+      RECT inside;
+      GetClientRect(window, &inside);
+      FillRect(reinterpret_cast<HDC>(wParam), &inside, self->At(Control::Frame1).brush);
+      return 1;
+    }
+    case WM_LBUTTONDBLCLK:
+      if (window == self->At(Control::Frame1).window) break;
+      return DefSubclassProc(window, WM_LBUTTONDOWN, wParam, lParam);
+    default:
+      break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        if (const ControlWindow* control = Find(reinterpret_cast<HWND>(lParam))) {
+          if (Handler handler = ClickHandlerOf(control->row->control)) Run(handler);
+        }
+      }
+      return 0;
+    case WM_TIMER:
+      if (wParam == Timer1Id) Run(Timer1_Timer);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return reinterpret_cast<LRESULT>(
+          Brush(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item.CtlType == ODT_STATIC) {
+        DrawPicture(item);
+      } else {
+        DrawButton(item);
+      }
+      return TRUE;
+    }
+    case WM_ACTIVATE:
+      // A plain window forgets which control had the focus when another window takes it.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+        return 0;
+      }
+      if (focus_ == nullptr) break;
+      // Hidden meanwhile (while a message box had the keyboard): the next stop instead.
+      if (IsWindowVisible(focus_)) {
+        SetFocus(focus_);
+      } else {
+        Focus(1);
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      Scale(HIWORD(wParam));
+      const auto& suggested = *reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CLOSE:
+      Close();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+HBRUSH Form1::Brush(HDC dc, HWND window) {
+  const ControlWindow* control = Find(window);
+  if (control == nullptr) return background_;
+  const std::optional<Rgb> text = control->row->textColor;
+  SetTextColor(dc, text ? ColorOf(*text) : GetSysColor(COLOR_BTNTEXT));
+  SetBkColor(dc, ColorOf(control->background));
+  return control->brush;
+}
+
+// The face in the button's own colour, the caption in the standard one; raised, or sunken while
+// pressed, with the focus rectangle inside.
+void Form1::DrawButton(const DRAWITEMSTRUCT& item) {
+  const ControlWindow* control = Find(item.hwndItem);
+  if (control == nullptr) return;
+  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  RECT face = item.rcItem;
+  DrawEdge(item.hDC, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
+  FillRect(item.hDC, &face, control->brush);
+  RECT caption = face;
+  if (pressed) OffsetRect(&caption, 1, 1);
+  const HGDIOBJ oldFont = SelectObject(item.hDC, FontOf(control->row->font));
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+  const std::wstring text = TextOf(item.hwndItem);
+  DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &caption,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(item.hDC, oldFont);
+  if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+    const int inset = Pixels(30, dpi_);
+    InflateRect(&face, -inset, -inset);
+    DrawFocusRect(item.hDC, &face);
+  }
+}
+
+// The title picture at the inner top-left corner, cut off at the border. On a scaled monitor each
+// pixel grows with the scale; at whole scales into a square of pixels, between them smoothed.
+void Form1::DrawPicture(const DRAWITEMSTRUCT& item) {
+  BITMAP bitmap{};
+  GetObjectW(title_, sizeof bitmap, &bitmap);
+  const HDC source = CreateCompatibleDC(item.hDC);
+  const HGDIOBJ old = SelectObject(source, title_);
+  const int width = MulDiv(bitmap.bmWidth, static_cast<int>(dpi_), 96);
+  const int height = MulDiv(bitmap.bmHeight, static_cast<int>(dpi_), 96);
+  if (dpi_ % 96 == 0) {
+    SetStretchBltMode(item.hDC, COLORONCOLOR);
+  } else {
+    SetStretchBltMode(item.hDC, HALFTONE);
+    SetBrushOrgEx(item.hDC, 0, 0, nullptr);
+  }
+  StretchBlt(item.hDC, 0, 0, width, height, source, 0, 0, bitmap.bmWidth, bitmap.bmHeight, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+bool Form1::TranslateKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN ||
+      (message.hwnd != window_ && !IsChild(window_, message.hwnd))) {
+    return false;
+  }
+  const HWND focus = GetFocus();
+  const ControlWindow* focused = Find(focus);
+  const Kind kind = focused != nullptr ? focused->row->kind : Kind::Label;
+  switch (message.wParam) {
+    case VK_TAB:
+      Focus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+      return true;
+    case VK_UP:
+    case VK_LEFT:
+    case VK_DOWN:
+    case VK_RIGHT:
+      if (kind != Kind::OptionButton) return false;
+      MoveWithinOptions(message.wParam == VK_UP || message.wParam == VK_LEFT ? -1 : 1);
+      return true;
+    case VK_RETURN:
+      // As Space does; where no button has the focus, Enter does nothing.
+      if (kind == Kind::CommandButton) SendMessageW(focus, BM_CLICK, 0, 0);
+      return true;
+    case VK_ESCAPE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The dialog manager's Tab follows the stacking; this one the tab order, passing over labels, the
+// frame and whatever is hidden. The four options are one stop: the selected one, or the first.
+void Form1::Focus(int step) {
+  std::vector<const ControlRow*> order;
+  for (const ControlRow& row : Form1Controls) order.push_back(&row);
+  std::ranges::sort(order, {}, &ControlRow::tabIndex);
+
+  std::vector<std::vector<HWND>> stops;
+  for (const ControlRow* row : order) {
+    if (row->kind == Kind::Label || row->kind == Kind::Frame) continue;
+    if (row->kind == Kind::OptionButton && !stops.empty() &&
+        Find(stops.back().front())->row->kind == Kind::OptionButton) {
+      stops.back().push_back(At(row->control).window);
+    } else {
+      stops.push_back({At(row->control).window});
+    }
+  }
+  const auto target = [](const std::vector<HWND>& stop) -> HWND {
+    HWND first = nullptr;
+    for (HWND window : stop) {
+      if (!IsWindowVisible(window) || !IsWindowEnabled(window)) continue;
+      if (SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED) return window;
+      if (first == nullptr) first = window;
+    }
+    return first;
+  };
+
+  const HWND focus = GetFocus();
+  const int count = static_cast<int>(stops.size());
+  int current = step > 0 ? -1 : count;
+  for (int i = 0; i < count; ++i) {
+    if (std::ranges::find(stops[static_cast<std::size_t>(i)], focus) !=
+        stops[static_cast<std::size_t>(i)].end()) {
+      current = i;
+    }
+  }
+  for (int n = 1; n <= count; ++n) {
+    const int next = ((current + step * n) % count + count) % count;
+    if (HWND window = target(stops[static_cast<std::size_t>(next)])) {
+      SetFocus(window);
+      return;
+    }
+  }
+}
+
+// Up and Down select the option above or below on the screen, as the places are arranged.
+void Form1::MoveWithinOptions(int step) {
+  std::vector<HWND> shown;
+  for (Control option : {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
+    if (IsWindowVisible(At(option).window)) shown.push_back(At(option).window);
+  }
+  std::ranges::sort(shown, {}, [this](HWND window) { return Find(window)->top; });
+  const auto current = std::ranges::find(shown, GetFocus());
+  if (current == shown.end()) return;
+  const auto index = (current - shown.begin() + step + static_cast<long>(shown.size())) %
+                     static_cast<long>(shown.size());
+  const HWND next = shown[static_cast<std::size_t>(index)];
+  SetFocus(next);
+  SendMessageW(next, BM_CLICK, 0, 0);
+}
+
+void Form1::SetCaption(Control control, std::string_view text) {
+  const ControlWindow& target = At(control);
+  switch (target.row->kind) {
+    case Kind::Label:
+    case Kind::CommandButton:
+      SetWindowTextW(target.window, Wide(text).c_str());
+      break;
+    case Kind::Frame:
+    case Kind::OptionButton:
+      SetWindowTextW(target.window, WithoutAccessKeys(text).c_str());
+      break;
+    case Kind::PictureBox:
+      break;
+  }
+}
+
+std::string Form1::GetCaption(Control control) const {
+  const ControlWindow& target = At(control);
+  switch (target.row->kind) {
+    case Kind::Label:
+    case Kind::CommandButton:
+      return Utf8(TextOf(target.window));
+    case Kind::Frame:
+    case Kind::OptionButton:
+      return FromWithoutAccessKeys(TextOf(target.window));
+    case Kind::PictureBox:
+      break;
+  }
+  return {};
+}
+
+bool Form1::GetValue(Control control) const {
+  return At(control).row->kind == Kind::OptionButton &&
+         SendMessageW(At(control).window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Form1::SetValue(Control control, bool value) {
+  const ControlWindow& target = At(control);
+  if (target.row->kind == Kind::CommandButton) {
+    // Runs at once, also while the button is hidden.
+    if (value) Run(ClickHandlerOf(control));
+    return;
+  }
+  if (value) {
+    CheckRadioButton(At(Control::Frame1).window, IdOf(Control::Option1), IdOf(Control::Option4),
+                     IdOf(control));
+  } else {
+    SendMessageW(target.window, BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+}
+
+void Form1::SetVisible(Control control, bool visible) {
+  const HWND window = At(control).window;
+  // A hidden control would keep the keyboard, and Space would still press it.
+  if (!visible && GetFocus() == window) Focus(1);
+  ShowWindow(window, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void Form1::SetBackColor(Control control, Rgb color) {
+  ControlWindow& target = At(control);
+  target.background = color;
+  DeleteObject(target.brush);
+  target.brush = CreateSolidBrush(ColorOf(color));
+  InvalidateRect(target.window, nullptr, TRUE);
+}
+
+void Form1::Move(Control control, int left, int top) {
+  ControlWindow& target = At(control);
+  target.left = left;
+  target.top = top;
+  Place(target);
+}
+
+void Form1::SetEnabled(Control control, bool enabled) {
+  if (control != Control::Timer1) {
+    EnableWindow(At(control).window, enabled);
+  } else if (enabled) {
+    SetTimer(window_, Timer1Id, Timer1Interval, nullptr);
+  } else {
+    KillTimer(window_, Timer1Id);
+  }
+}
+
+// The style's numbers are the system's own: MB_ICONQUESTION is 32, MB_ICONINFORMATION 64.
+void Form1::MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
+  MessageBoxW(window_, Wide(prompt).c_str(), Wide(title).c_str(), MB_OK | static_cast<UINT>(style));
+}
+
+void Form1::Randomize() { random_.Randomize(); }
+
+double Form1::Rnd() { return random_.Next(); }
+
+void Form1::End() { Close(); }
+
+// The window goes from the screen at once; it is destroyed with Form1.
+void Form1::Close() {
+  if (ended_) return;
+  ended_ = true;
+  KillTimer(window_, Timer1Id);
+  ShowWindow(window_, SW_HIDE);
+  PostQuitMessage(0);
+}
+
+void Form1::Run(Handler handler) {
+  if (!ended_ && handler != nullptr) handler(state_, *this);
+}
+
+int RunMessageLoop(Form1& form) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (form.TranslateKey(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "clock_random.h"
+#include "form1_layout.h"
+#include "forms_toolkit.h"
+#include "handlers.h"
+#include "test_state.h"
+
+// The program's one window on the plain Win32 API. Builds its controls, child windows of the
+// standard classes, from Form1Controls, owns the one test run and runs the engine's handlers on it.
+class Form1 final : public FormsToolkit {
+ public:
+  explicit Form1(RandomSource& random);
+  ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // Opens the window in the normal state, the focus on Command1.
+  void Show();
+  HWND window() const { return window_; }
+  // nullptr for Timer1, which has no window.
+  HWND control(Control control) const;
+  const TestState& state() const { return state_; }
+  // The keys the window handles itself before a control sees them: Tab and Shift+Tab in tab order,
+  // the arrows within the options, Enter on a focused button, Esc. True when the key was used.
+  bool TranslateKey(const MSG& message);
+
+  void SetCaption(Control control, std::string_view text) override;
+  std::string GetCaption(Control control) const override;
+  bool GetValue(Control control) const override;
+  void SetValue(Control control, bool value) override;
+  void SetVisible(Control control, bool visible) override;
+  void SetBackColor(Control control, Rgb color) override;
+  void Move(Control control, int left, int top) override;
+  void SetEnabled(Control control, bool enabled) override;
+  void MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
+  void Randomize() override;
+  double Rnd() override;
+  void End() override;
+
+ private:
+  struct ControlWindow {
+    const ControlRow* row;
+    HWND window;
+    int left;  // twips within the container, as last moved
+    int top;
+    Rgb background;
+    HBRUSH brush;
+  };
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR form);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  ControlWindow* Find(HWND window);
+  ControlWindow& At(Control control) { return controls_.at(static_cast<std::size_t>(control)); }
+  const ControlWindow& At(Control control) const {
+    return controls_.at(static_cast<std::size_t>(control));
+  }
+  void Create(const ControlRow& row);
+  void Stack();
+  // Places, sizes and fonts for the monitor's dots per inch.
+  void Scale(UINT dpi);
+  void Place(const ControlWindow& control);
+  HFONT FontOf(const FontSpec& font);
+  HBRUSH Brush(HDC dc, HWND control);
+  void DrawButton(const DRAWITEMSTRUCT& item);
+  void DrawPicture(const DRAWITEMSTRUCT& item);
+  void Focus(int step);
+  void MoveWithinOptions(int step);
+  // Every event reaches the engine here, and nothing gets through once the program has ended.
+  void Run(Handler handler);
+  void Close();
+
+  TestState state_;
+  RandomSource& random_;
+  HWND window_ = nullptr;
+  std::array<ControlWindow, ControlNames.size()> controls_{};
+  HBRUSH background_ = nullptr;
+  HBITMAP title_ = nullptr;
+  HICON icon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  UINT dpi_ = 96;
+  std::map<std::tuple<std::string_view, double, bool>, HFONT> fonts_;
+  HWND focus_ = nullptr;  // the control that gets the focus back when the window is activated
+  bool ended_ = false;
+};
+
+// Runs the window's messages until the program ends; the exit code.
+int RunMessageLoop(Form1& form);
