@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` builds one package whose control fields are right (dependencies worked out from
-# the binary) and which holds exactly the expected files, owned by root with the usual modes.
+# the binary) and which holds exactly the expected files, and Debian's changelog and lintian's
+# notes besides, owned by root with the usual modes.
 # Usage: build-deb.sh BUILD_DIR OUT_DIR EXPECTED_FILES PROJECT_VERSION
 set -euo pipefail
 build=$1
@@ -25,6 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] \
   || fail "Architecture is '$(field Architecture)'"
 [ "$(field Section)" = education ] || fail "Section is '$(field Section)'"
+[ "$(field Priority)" = optional ] || fail "Priority is '$(field Priority)'"
 [[ $(field Maintainer) =~ ^[^@]+\ \<[^@\ ]+@[^@\ ]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
@@ -38,7 +40,9 @@ done
 [ "$(field Recommends)" = fonts-liberation ] || fail "Recommends is '$(field Recommends)'"
 
 listing=$(dpkg-deb -c "$deb")
-diff -u <(sed 's|^|/usr/|' "$expected") \
+diff -u <({ cat "$expected"
+            echo share/doc/informatics-test/changelog.Debian.gz
+            echo share/lintian/overrides/informatics-test; } | sed 's|^|/usr/|' | LC_ALL=C sort) \
   <(awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' <<<"$listing" | LC_ALL=C sort)
 awk '$2 != "root/root" { print "not owned by root: " $0; bad = 1 } END { exit bad }' <<<"$listing"
 awk '$6 == "./usr/bin/informatics-test" && $1 != "-rwxr-xr-x" ||
