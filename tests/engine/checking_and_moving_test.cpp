@@ -108,12 +108,15 @@ TEST_F(Running, TheLastQuestionTakesTheButtonAwayBeforeItIsShown) {
   AnswerQuestions(form, state, 21, 0);
   form.ClearLog();
   form.Click(Control::Command4);
-  std::vector<std::string> expected = {
-      "SetVisible Command1 False",      "SetVisible Command4 True",
-      CaptionCall(Control::Label7, ""), "SetValue Option1 False",
-      "SetValue Option2 False",         "SetValue Option3 False",
-      "SetValue Option4 False",         CaptionCall(Control::Label6, "22"),
-      "Move Command4 14000 10000"};
+  std::vector<std::string> expected = {"SetVisible Command1 False",
+                                       "SetVisible Command4 True",
+                                       CaptionCall(Control::Label7, ""),
+                                       "SetValue Option1 False",
+                                       "SetValue Option2 False",
+                                       "SetValue Option3 False",
+                                       "SetValue Option4 False",
+                                       CaptionCall(Control::Label6, "22"),
+                                       MoveCall(Control::Command4, expected::OutOfSight)};
   for (const std::string& call : PresentCalls(22)) expected.push_back(call);
   EXPECT_EQ(form.Log(), expected);
   EXPECT_EQ(state.QuestionNumber, 22);
@@ -356,13 +359,14 @@ TEST(Messages, AreShownWithTheirExactTextsIconsAndTitle) {
   form.Click(Control::Command3);  // refused
   AnswerQuestions(form, state, 5, 0);
   form.Click(Control::Command3);  // grade
-  const std::vector<MessageBoxShown> expected = {
-      {"Выберите ответ", MsgBoxStyle::Question, "Внимание!"},
-      {"Нажмите кнопку ПРОВЕРИТЬ", MsgBoxStyle::Question, "Внимание!"},
-      {"Нажмите кнопку ПРОВЕРИТЬ    ", MsgBoxStyle::Information, "Внимание!"},
-      {"Покажите результат учителю", MsgBoxStyle::Question, "Внимание!"},
-  };
-  EXPECT_EQ(form.MessageBoxes(), expected);
+  std::vector<MessageBoxShown> boxes;
+  for (const expected::Message& message :
+       {expected::ChooseAnAnswer, expected::PressCheck, expected::PressCheckBeforeExit,
+        expected::ShowTheTeacher}) {
+    boxes.push_back({std::string(message.prompt), StyleOf(message.icon),
+                     std::string(expected::AttentionTitle)});
+  }
+  EXPECT_EQ(form.MessageBoxes(), boxes);
   ASSERT_EQ(form.MessageBoxes().size(), 4u);
   EXPECT_EQ(expected::Characters(form.MessageBoxes()[1].prompt), 24);
   EXPECT_EQ(expected::Characters(form.MessageBoxes()[2].prompt), 28);

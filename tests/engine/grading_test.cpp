@@ -77,7 +77,7 @@ TEST(Grade, APlayedTestIsGradedAndShown) {
   form.WhileMessageBoxOpen([&](const MessageBoxShown&) {
     ++boxes;
     EXPECT_EQ(state.ExitPressCount, 1);
-    EXPECT_EQ(form[Control::Label14].caption, "Ваша оценка: 5");
+    EXPECT_EQ(form[Control::Label14].caption, GradeCaption(5));
   });
   form.Click(Control::Command3);
   EXPECT_EQ(boxes, 1);
@@ -86,7 +86,7 @@ TEST(Grade, APlayedTestIsGradedAndShown) {
   EXPECT_FALSE(form[Control::Label7].visible);
   EXPECT_FALSE(form[Control::Timer1].enabled);
   EXPECT_TRUE(form[Control::Label14].visible);
-  EXPECT_EQ(form[Control::Label14].caption, "Ваша оценка: 5");
+  EXPECT_EQ(form[Control::Label14].caption, GradeCaption(5));
   EXPECT_FALSE(form.Ended());
 }
 
@@ -97,7 +97,7 @@ TEST(Grade, AfterTheGradeOnlyTheEndIsLeft) {
   Start(form);
   AnswerQuestions(form, state, 7, 4);
   form.Click(Control::Command3);
-  EXPECT_EQ(form[Control::Label14].caption, "Ваша оценка: 2");
+  EXPECT_EQ(form[Control::Label14].caption, GradeCaption(2));
   const TestState graded = state;
   form.ClearLog();
   form.Click(Control::Command2);
@@ -110,7 +110,7 @@ TEST(Grade, AfterTheGradeOnlyTheEndIsLeft) {
   EXPECT_TRUE(form.Ended());
   EXPECT_EQ(form.CallsAfterEnd(), 0);
   EXPECT_EQ(state.ExitPressCount, 2);
-  EXPECT_EQ(form[Control::Label14].caption, "Ваша оценка: 2");
+  EXPECT_EQ(form[Control::Label14].caption, GradeCaption(2));
 }
 
 // --- The ends of the program ---

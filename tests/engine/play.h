@@ -67,6 +67,19 @@ inline void AnswerQuestions(RecordingForm& form, const TestState& state, int cou
   }
 }
 
+inline std::string MoveCall(Control control, int left, int top) {
+  return "Move " + NameOf(control) + " " + std::to_string(left) + " " + std::to_string(top);
+}
+
+inline std::string MoveCall(Control control, expected::Place place) {
+  return MoveCall(control, place.left, place.top);
+}
+
+inline std::string BackColorCall(Control control, expected::Colour colour) {
+  return "SetBackColor " + NameOf(control) + " " + std::to_string(colour.red) + "," +
+         std::to_string(colour.green) + "," + std::to_string(colour.blue);
+}
+
 inline std::string CaptionCall(Control control, std::string_view text) {
   return "SetCaption " + NameOf(control) + " \"" + std::string(text) + "\"";
 }

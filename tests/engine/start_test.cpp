@@ -36,8 +36,8 @@ TEST(Start, LeavesTheTestRunningAtQuestionOne) {
 
   EXPECT_FALSE(form[Control::Command1].visible);
   EXPECT_TRUE(form[Control::Command4].visible);
-  EXPECT_EQ(form[Control::Picture1].left, 14000);
-  EXPECT_EQ(form[Control::Picture1].top, 10000);
+  EXPECT_EQ(form[Control::Picture1].left, expected::OutOfSight.left);
+  EXPECT_EQ(form[Control::Picture1].top, expected::OutOfSight.top);
   EXPECT_EQ(form[Control::Label8].caption, expected::OutOfQuestions);
   EXPECT_EQ(form[Control::Label6].caption, "1");
   EXPECT_EQ(form[Control::Label7].caption, "");
@@ -49,7 +49,7 @@ TEST(Start, LeavesTheTestRunningAtQuestionOne) {
     EXPECT_TRUE(option.visible) << slot;
     EXPECT_FALSE(option.value) << slot;
     EXPECT_EQ(option.caption, shown.optionText[static_cast<std::size_t>(slot - 1)]) << slot;
-    EXPECT_EQ(option.backColor, (Rgb{192, 255, 192})) << slot;
+    EXPECT_EQ(option.backColor, RgbOf(*expected::Look(OptionNumbered(slot)).background)) << slot;
   }
   EXPECT_TRUE(form.MessageBoxes().empty());
   EXPECT_FALSE(form.Ended());
@@ -64,10 +64,10 @@ TEST(Start, MakesItsCallsInOrder) {
   Start(form, InIdOrder(), 120);
 
   std::vector<std::string> expected = {
-      "Move Picture1 14000 10000",
-      "SetBackColor Option1 192,255,192",
-      "SetBackColor Option2 192,255,192",
-      "SetBackColor Option3 192,255,192",
+      MoveCall(Control::Picture1, expected::OutOfSight),
+      BackColorCall(Control::Option1, expected::LightGreen),
+      BackColorCall(Control::Option2, expected::LightGreen),
+      BackColorCall(Control::Option3, expected::LightGreen),
       CaptionCall(Control::Label8, expected::OutOfQuestions),
       "SetValue Command4 True",
       "SetVisible Command1 False",
@@ -80,9 +80,9 @@ TEST(Start, MakesItsCallsInOrder) {
       CaptionCall(Control::Label6, "1"),
       "Randomize",
       CaptionCall(Control::Label7, ""),
-      "Move Option2 350 900",
-      "Move Option4 350 1500",
-      "Move Option1 350 2100",
+      MoveCall(Control::Option2, expected::MovedOptionLeft, expected::MovedOptionTops[0]),
+      MoveCall(Control::Option4, expected::MovedOptionLeft, expected::MovedOptionTops[1]),
+      MoveCall(Control::Option1, expected::MovedOptionLeft, expected::MovedOptionTops[2]),
       CaptionCall(Control::Frame1, expected::FrameCaption),
       "SetVisible Option1 True",
       "SetVisible Option2 True",
@@ -194,27 +194,30 @@ TEST(Start, DrawsAtTheEndsOfTheRange) {
 
 struct LayoutCase {
   int roll;
-  std::array<Control, 3> moved;  // to Top 900, 1500, 2100
-  Control unmoved;
+  expected::Arrangement arrangement;
 };
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "roll " << c.roll; }
 
 class Layouts : public ::testing::TestWithParam<LayoutCase> {};
 
+// The top row keeps the place all four open at; the three below it are moved there, in the order
+// of their rows.
 TEST_P(Layouts, MoveThreeButtonsAndLeaveTheFourth) {
   const LayoutCase& c = GetParam();
   TestState state;
   RecordingForm form(state);
   Start(form, InIdOrder(), c.roll);
 
-  EXPECT_EQ(form[c.unmoved].left, 360);
-  EXPECT_EQ(form[c.unmoved].top, 360);
-  const std::array<int, 3> tops = {900, 1500, 2100};
+  const Control unmoved = c.arrangement.rows[0];
+  EXPECT_EQ(form[unmoved].left, expected::Look(unmoved).twips.left);
+  EXPECT_EQ(form[unmoved].top, expected::Look(unmoved).twips.top);
   std::vector<std::string> moves;
-  for (std::size_t row = 0; row < 3; ++row) {
-    EXPECT_EQ(form[c.moved[row]].left, 350) << NameOf(c.moved[row]);
-    EXPECT_EQ(form[c.moved[row]].top, tops[row]) << NameOf(c.moved[row]);
-    moves.push_back("Move " + NameOf(c.moved[row]) + " 350 " + std::to_string(tops[row]));
+  for (std::size_t row = 1; row < 4; ++row) {
+    const Control moved = c.arrangement.rows[row];
+    const int top = expected::MovedOptionTops[row - 1];
+    EXPECT_EQ(form[moved].left, expected::MovedOptionLeft) << NameOf(moved);
+    EXPECT_EQ(form[moved].top, top) << NameOf(moved);
+    moves.push_back(MoveCall(moved, expected::MovedOptionLeft, top));
   }
   std::vector<std::string> optionMoves;
   for (const std::string& call : form.Log()) {
@@ -223,19 +226,17 @@ TEST_P(Layouts, MoveThreeButtonsAndLeaveTheFourth) {
   EXPECT_EQ(optionMoves, moves);
 }
 
-constexpr LayoutCase First(int roll) {
-  return {roll, {Control::Option1, Control::Option2, Control::Option3}, Control::Option4};
-}
-constexpr LayoutCase Second(int roll) {
-  return {roll, {Control::Option2, Control::Option4, Control::Option1}, Control::Option3};
-}
-constexpr LayoutCase Third(int roll) {
-  return {roll, {Control::Option3, Control::Option1, Control::Option4}, Control::Option2};
+// Both ends of each arrangement's range of rolls.
+std::vector<LayoutCase> LayoutCases() {
+  std::vector<LayoutCase> cases;
+  for (const expected::Arrangement& arrangement : expected::Arrangements) {
+    cases.push_back({arrangement.firstRoll, arrangement});
+    cases.push_back({arrangement.lastRoll, arrangement});
+  }
+  return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, Layouts,
-                         ::testing::Values(First(50), First(99), Second(100), Second(149),
-                                           Third(150), Third(199)),
+INSTANTIATE_TEST_SUITE_P(Start, Layouts, ::testing::ValuesIn(LayoutCases()),
                          [](const auto& info) { return "Roll" + std::to_string(info.param.roll); });
 
 TEST(Start, IsTheSameAfterACheckBeforeIt) {

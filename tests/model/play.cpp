@@ -194,7 +194,7 @@ class Checker {
       const MessageBoxShown& box = boxes.back();
       v.Same("message box prompt", box.prompt, std::string(m.box->prompt));
       v.Same("message box style", static_cast<int>(box.style), static_cast<int>(m.box->style));
-      v.Same("message box title", box.title, std::string(BoxTitle));
+      v.Same("message box title", box.title, std::string(expected::AttentionTitle));
     }
     v.Same("ended", form_.Ended(), m.ended);
     v.Same("calls after the end", form_.CallsAfterEnd(), 0);

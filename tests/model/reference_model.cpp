@@ -4,34 +4,33 @@
 #include <cmath>
 #include <cstddef>
 
-#include "question_bank.h"
+#include "bank.h"
+#include "texts.h"
+#include "toolkit_terms.h"
+#include "window.h"
 
 namespace {
 
 constexpr int Questions = 22;
-constexpr int FewestGraded = 5;
+constexpr int FewestGraded = expected::QuestionsForAGrade;
 
-// By question 1 to 22.
-constexpr std::array<int, Questions> AnswerKey = {4, 2, 3, 3, 3, 3, 3, 4, 2, 3, 4,
-                                                  2, 1, 2, 3, 1, 4, 2, 4, 2, 4, 3};
+using expected::Place;
 
-// The option button in each row reading from the top, for the rolls 50-99, 100-149, 150-199.
-constexpr std::array<std::array<int, 4>, 3> RowsFromTop = {
-    {{4, 1, 2, 3}, {3, 2, 4, 1}, {2, 3, 1, 4}}};
-struct Place {
-  int left;
-  int top;
-};
-constexpr std::array<Place, 4> Rows = {{{360, 360}, {350, 900}, {350, 1500}, {350, 2100}}};
-constexpr Place OffScreen{14000, 10000};
+// Each option button's place, by row from the top: the top one where all four open.
+constexpr std::array<Place, 4> Rows = {{
+    {expected::Look(Control::Option1).twips.left, expected::Look(Control::Option1).twips.top},
+    {expected::MovedOptionLeft, expected::MovedOptionTops[0]},
+    {expected::MovedOptionLeft, expected::MovedOptionTops[1]},
+    {expected::MovedOptionLeft, expected::MovedOptionTops[2]},
+}};
 
-constexpr std::array<std::string_view, 4> GradeTexts = {"Ваша оценка: 2", "Ваша оценка: 3",
-                                                        "Ваша оценка: 4", "Ваша оценка: 5"};
+constexpr Place OpeningPlace(Control control) {
+  return {expected::Look(control).twips.left, expected::Look(control).twips.top};
+}
 
-constexpr ExpectedBox ChooseAnswer{"Выберите ответ", MsgBoxStyle::Question};
-constexpr ExpectedBox CheckBeforeNext{"Нажмите кнопку ПРОВЕРИТЬ", MsgBoxStyle::Question};
-constexpr ExpectedBox CheckBeforeExit{"Нажмите кнопку ПРОВЕРИТЬ    ", MsgBoxStyle::Information};
-constexpr ExpectedBox ShowTeacher{"Покажите результат учителю", MsgBoxStyle::Question};
+ExpectedBox Box(const expected::Message& message) {
+  return {message.prompt, StyleOf(message.icon)};
+}
 
 // floor(u × count), as the draws of the start are turned into whole numbers.
 int Scaled(double u, int count) { return static_cast<int>(std::floor(u * count)); }
@@ -77,17 +76,22 @@ int OptionNumber(Event event) {
   }
 }
 
-const QuestionEntry& QuestionOnDisplay(const Model& model) {
-  return QuestionBank[static_cast<std::size_t>(
-      model.order[static_cast<std::size_t>(model.question)] - 1)];
+const expected::Question& QuestionOnDisplay(const Model& model) {
+  return expected::Bank().at(
+      static_cast<std::size_t>(model.order[static_cast<std::size_t>(model.question)] - 1));
 }
 
 Place PlaceOfOption(const Model& model, int option) {
   if (!Started(model)) return Rows[0];
-  const auto& rows = RowsFromTop[static_cast<std::size_t>((model.layoutRoll - 50) / 50)];
-  std::size_t row = 0;
-  while (rows[row] != option) ++row;
-  return Rows[row];
+  for (const expected::Arrangement& arrangement : expected::Arrangements) {
+    if (model.layoutRoll < arrangement.firstRoll || model.layoutRoll > arrangement.lastRoll) {
+      continue;
+    }
+    std::size_t row = 0;
+    while (OptionNumber(arrangement.rows.at(row)) != option) ++row;
+    return Rows[row];
+  }
+  return {-1, -1};  // a roll outside every range: no place the window can match
 }
 
 void Start(Model& model) {
@@ -112,7 +116,7 @@ Step CheckAnswer(Model& model) {
   if (model.check == Check::Evaluated) return Step::CheckIgnored;
   const bool wasRefused = model.check == Check::Refused;
   if (model.selected == 0) {
-    model.box = ChooseAnswer;
+    model.box = Box(expected::ChooseAnAnswer);
     model.check = Check::Refused;
     model.refusals += 1;
     return wasRefused ? Step::CheckRefusedAgain : Step::CheckRefused;
@@ -130,7 +134,7 @@ Step CheckAnswer(Model& model) {
 Step MoveOn(Model& model) {
   model.accepted = false;
   if (model.check != Check::Evaluated) {
-    model.box = CheckBeforeNext;
+    model.box = Box(expected::PressCheck);
     return Step::NextRefused;
   }
   if (model.question == Questions) return Step::NextAtLastQuestion;
@@ -142,7 +146,7 @@ Step MoveOn(Model& model) {
 
 Step Finish(Model& model) {
   if (Started(model) && model.check != Check::Evaluated) {
-    model.box = CheckBeforeExit;
+    model.box = Box(expected::PressCheckBeforeExit);
     return Step::ExitRefused;
   }
   if (model.question < FewestGraded) {
@@ -156,7 +160,7 @@ Step Finish(Model& model) {
   }
   model.phase = Phase::GradeShown;
   model.grade = GradeOf(model.question, model.errors);
-  model.box = ShowTeacher;
+  model.box = Box(expected::ShowTheTeacher);
   return Step::Graded;
 }
 
@@ -275,14 +279,16 @@ std::string Caption::Text() const {
   return number < 0 ? std::string(text) : std::to_string(number);
 }
 
-int AnswerSlotOf(int questionId) { return AnswerKey[static_cast<std::size_t>(questionId - 1)]; }
+int AnswerSlotOf(int questionId) {
+  return expected::Bank().at(static_cast<std::size_t>(questionId - 1)).answerSlot;
+}
 
 Shown Expected(const Model& model, Control control) {
   const bool started = Started(model);
   Shown shown;
   switch (control) {
     case Control::Label1:
-      if (started) shown.caption.text = QuestionOnDisplay(model).QuestionText;
+      if (started) shown.caption.text = QuestionOnDisplay(model).questionText;
       break;
     case Control::Label4:
       if (model.errorsShown) shown.caption = Decimal(model.errors);
@@ -291,11 +297,11 @@ Shown Expected(const Model& model, Control control) {
       if (started) shown.caption = Decimal(model.question);
       break;
     case Control::Label7:
-      if (model.accepted) shown.caption.text = "Ответ принят";
+      if (model.accepted) shown.caption.text = expected::AnswerAccepted;
       shown.visible = !Graded(model);
       break;
     case Control::Label8:
-      if (started) shown.caption.text = "из 22";
+      if (started) shown.caption.text = expected::OutOfQuestions;
       break;
     case Control::Label11:
       if (model.elapsed > 0) shown.caption = Decimal(model.elapsed / 60);
@@ -304,11 +310,11 @@ Shown Expected(const Model& model, Control control) {
       if (model.elapsed > 0) shown.caption = Decimal(model.elapsed % 60);
       break;
     case Control::Label14:
-      if (Graded(model)) shown.caption.text = GradeTexts[static_cast<std::size_t>(model.grade - 2)];
+      if (Graded(model)) shown.caption.text = expected::GradeText(model.grade);
       shown.visible = Graded(model);
       break;
     case Control::Frame1:
-      if (started) shown.caption.text = "Выберите ответ (изменения вносите до ПРОВЕРКИ)";
+      if (started) shown.caption.text = expected::FrameCaption;
       break;
     case Control::Option1:
     case Control::Option2:
@@ -317,7 +323,7 @@ Shown Expected(const Model& model, Control control) {
       const int option = OptionNumber(control);
       if (started) {
         shown.caption.text =
-            QuestionOnDisplay(model).OptionText[static_cast<std::size_t>(option - 1)];
+            QuestionOnDisplay(model).optionText[static_cast<std::size_t>(option - 1)];
       }
       shown.visible = started;
       shown.selected = model.selected == option;
@@ -327,25 +333,26 @@ Shown Expected(const Model& model, Control control) {
       break;
     }
     case Control::Command1:
-      shown.caption.text = "Начать тест";
+      shown.caption.text = expected::Look(control).caption;
       shown.visible = !started;
       break;
     case Control::Command2:
-      shown.caption.text = "Проверить";
+      shown.caption.text = expected::Look(control).caption;
       break;
     case Control::Command3:
-      shown.caption.text = "Выход";
+      shown.caption.text = expected::Look(control).caption;
       break;
     case Control::Command4: {
-      shown.caption.text = "Следующий вопрос";
+      shown.caption.text = expected::Look(control).caption;
       shown.visible = started && !Graded(model);
-      const Place place = model.question == Questions ? OffScreen : Place{4560, 5400};
+      const Place place =
+          model.question == Questions ? expected::OutOfSight : OpeningPlace(control);
       shown.left = place.left;
       shown.top = place.top;
       break;
     }
     case Control::Picture1: {
-      const Place place = started ? OffScreen : Place{720, 1200};
+      const Place place = started ? expected::OutOfSight : OpeningPlace(control);
       shown.left = place.left;
       shown.top = place.top;
       break;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "forms_toolkit.h"
+#include "texts.h"
 
 // A reference model of one window's test, written from the rules of the test and not from the
 // engine: it shares no code with the handlers. It knows the question texts through the bank's
@@ -73,8 +74,6 @@ struct ExpectedBox {
   std::string_view prompt;
   MsgBoxStyle style;
 };
-
-inline constexpr std::string_view BoxTitle = "Внимание!";
 
 struct Model {
   explicit Model(std::uint64_t drawSeed) : draws(drawSeed) {}

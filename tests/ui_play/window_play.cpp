@@ -22,6 +22,7 @@
 #include "form1.h"
 #include "recording_form.h"
 #include "scripted_random.h"
+#include "window.h"
 
 namespace {
 
@@ -58,8 +59,6 @@ std::string Text(const std::string& s) { return "\"" + s + "\""; }
 std::string Text(const QString& s) { return Text(s.toStdString()); }
 std::string Text(QPoint p) { return "(" + Text(p.x()) + ", " + Text(p.y()) + ")"; }
 std::string Text(QSize s) { return Text(s.width()) + "x" + Text(s.height()); }
-
-int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
 // Keeps the first broken check; describes it only then, so passing checks build no text.
 class Verdict {
@@ -307,7 +306,7 @@ class Checker {
     const BoxShown& box = boxes.front();
     const QMessageBox::Icon icon =
         m.box->style == MsgBoxStyle::Information ? QMessageBox::Information : QMessageBox::Question;
-    v.Same("message box title", box.title, QString::fromUtf8(BoxTitle));
+    v.Same("message box title", box.title, QString::fromUtf8(expected::AttentionTitle));
     v.Same("message box text", box.text, QString::fromUtf8(m.box->prompt));
     v.Same("message box icon", static_cast<int>(box.icon), static_cast<int>(icon));
     v.Same("message box buttons", static_cast<int>(box.buttons), static_cast<int>(QMessageBox::Ok));
@@ -342,7 +341,8 @@ class Checker {
       v.Same(name, "shown", widget->isVisibleTo(&form_), model.visible);
       v.Same(name, "selected", Selected(widget), model.selected);
       if (Places(Watched[i])) {
-        v.Same(name, "place", widget->pos(), QPoint(Pixels(model.left), Pixels(model.top)));
+        v.Same(name, "place", widget->pos(),
+               QPoint(expected::Pixels(model.left), expected::Pixels(model.top)));
         v.Same(name, "size", widget->size(), sizes_[i]);
       }
     }
