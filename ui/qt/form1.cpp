@@ -262,8 +262,12 @@ Form1::Form1(RandomSource& random)
     if (row.kind != Kind::Label) widgets_.at(row.control)->raise();
   }
 
+  // Qt links only controls that take the focus: a label or the frame in the chain would leave its
+  // neighbours in the order they were made.
   std::vector<const ControlRow*> tabOrder;
-  for (const ControlRow& row : Form1Controls) tabOrder.push_back(&row);
+  for (const ControlRow& row : Form1Controls) {
+    if (widgets_.at(row.control)->focusPolicy() & Qt::TabFocus) tabOrder.push_back(&row);
+  }
   std::ranges::sort(tabOrder, {}, &ControlRow::tabIndex);
   for (std::size_t i = 1; i < tabOrder.size(); ++i) {
     setTabOrder(widgets_.at(tabOrder[i - 1]->control), widgets_.at(tabOrder[i]->control));
