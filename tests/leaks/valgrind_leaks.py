@@ -25,7 +25,8 @@ sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(here, "..", "e2e"), os.path.join(here, "..", "desktop")]
 from desktop import Desktop  # noqa: E402
-from drive import BOX_TITLE, BUTTONS, TITLE, Failure, centre, option_row, wait_until  # noqa: E402
+from places import BOX_TITLE, BUTTONS, TITLE, centre, option_row  # noqa: E402
+from xsession import Failure, wait_until  # noqa: E402
 
 ERRORS = 42  # valgrind's exit code when it found an error
 SKIPPED = 77
