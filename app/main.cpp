@@ -23,10 +23,12 @@ int main(int, char* argv[]) {
   // The program takes no arguments: Qt is shown none of them either.
   int argc = 1;
   QApplication application(argc, argv);
+  std::thread images(DecodeImages);
   fonts.join();
   SetUpLook();
   ClockRandom random;
   Form1 form(random);
+  images.join();
   form.show();
   return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -119,6 +120,25 @@ class PictureBox : public QLabel {
   }
 };
 
+// The format is named, so that Qt does not load every image plugin to guess it.
+QImage Decode(const char* path, const char* format) {
+  QImageReader reader(QString::fromLatin1(path), format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
+// Decoded once for all windows, into the format the screen's pixmaps have, which they then share.
+const QImage& TitlePicture() {
+  static const QImage picture =
+      Decode(":/assets/title.gif", "gif").convertToFormat(QImage::Format_RGB32);
+  return picture;
+}
+
+const QImage& Icon() {
+  static const QImage icon = Decode(":/assets/icon48.png", "png");
+  return icon;
+}
+
 QWidget* Create(const ControlRow& row, QWidget* container) {
   switch (row.kind) {
     case Kind::Label: {
@@ -147,7 +167,7 @@ QWidget* Create(const ControlRow& row, QWidget* container) {
     }
     case Kind::PictureBox: {
       auto* picture = new PictureBox(container);
-      picture->setPixmap(QPixmap(":/assets/title.gif"));
+      picture->setPixmap(QPixmap::fromImage(TitlePicture()));
       picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       picture->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
       picture->setFocusPolicy(Qt::StrongFocus);
@@ -210,12 +230,17 @@ void SetUpLook() {
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   // The message boxes' text, so that it does not follow the desktop either.
   QApplication::setFont(FontOf({"MS Sans Serif", 8.25, false}));
-  // The 48-pixel image only: every size given here is decoded and sent to the window system
-  // before the first frame, and the menu entry's icon theme has the larger ones.
-  QApplication::setWindowIcon(QIcon(":/assets/icon48.png"));
+  // The 48-pixel image only: every size given here is sent to the window system before the first
+  // frame, and the menu entry's icon theme has the larger ones.
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Icon())));
 }
 
 void ReadFontConfiguration() { FcInit(); }
+
+void DecodeImages() {
+  Icon();
+  TitlePicture();
+}
 
 int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
