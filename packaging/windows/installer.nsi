@@ -1,0 +1,98 @@
+; The Windows installer, for a school's admin: one per-machine install under Program Files, a Start
+; menu shortcut for every user, an entry in Apps & features; /S installs and removes silently, and
+; a newer installer replaces an older install in place. makensis defines EXE, ICON, VERSION,
+; VERSION4 (four numbers), PUBLISHER and OUTFILE (packaging/windows/CMakeLists.txt).
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+ManifestSupportedOS all
+ManifestDPIAware true
+; The installed files get the time of installing: no build's time stamp in the installer.
+SetDateSave off
+
+!include MUI2.nsh
+!include FileFunc.nsh
+!include LogicLib.nsh
+
+!define PRODUCT "Тест: единицы измерения информации"
+; A colon cannot be part of a Windows file name.
+!define SHORTCUT "$SMPROGRAMS\Тест — единицы измерения информации.lnk"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\InformationUnitsTest"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Information Units Test"
+; Where an earlier version went, the newer one goes too.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+
+VIProductVersion ${VERSION4}
+VIFileVersion ${VERSION4}
+VIAddVersionKey /LANG=1049 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1049 "FileDescription" "Установка программы «${PRODUCT}»"
+VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "© ${PUBLISHER}"
+VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\informatics-test.exe"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Russian"
+
+!macro RequireAdmin
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 != "admin"
+    MessageBox MB_ICONSTOP "Установка для всех пользователей требует прав администратора." /SD IDOK
+    SetErrorLevel 740 ; ERROR_ELEVATION_REQUIRED
+    Quit
+  ${EndIf}
+  SetShellVarContext all
+  SetRegView 64
+!macroend
+
+Function .onInit
+  !insertmacro RequireAdmin
+FunctionEnd
+
+Function un.onInit
+  !insertmacro RequireAdmin
+FunctionEnd
+
+Section
+  SetOutPath "$INSTDIR"
+  File "/oname=informatics-test.exe" "${EXE}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "${SHORTCUT}" "$INSTDIR\informatics-test.exe" "" \
+    "$INSTDIR\informatics-test.exe" 0 SW_SHOWNORMAL "" "Тест по информатике: единицы измерения информации"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\informatics-test.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; Only what the installer put there: anything else in the folder stays, and so does the folder.
+Section Uninstall
+  Delete "${SHORTCUT}"
+  Delete "$INSTDIR\informatics-test.exe"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; The uninstaller runs as a copy of itself in a temporary folder, which NSIS has deleted at the
+  ; next start of Windows, the folder first, while it still holds the copy: it goes after it too.
+  RMDir /REBOOTOK "$EXEDIR"
+SectionEnd

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The Windows installer as a school's admin uses it, under Wine in a fresh prefix of its own, on
+# the display of with-desktop with a window manager: a silent install puts the program under
+# Program Files, its shortcut in the all-users Start menu and its entry in Apps & features; the
+# program started from the shortcut's target opens its window and ends when it is closed; a
+# newer installer replaces the install in place; the silent removal that the entry names leaves
+# no file and no registry value of it behind.
+# Usage: installer-wine.sh SETUP VERSION NEWER_SETUP NEWER_VERSION EXE
+set -euo pipefail
+setup=$(readlink -f "$1")
+version=$2
+newer_setup=$(readlink -f "$3")
+newer_version=$4
+exe=$(readlink -f "$5")
+here=$(dirname "$(readlink -f "$0")")
+wine_prefix=$here/../win32/wine-prefix
+wine64=/usr/lib/wine/wine64
+title=' Единицы измерения информации. Количество информации. Тест 2'
+name='Тест: единицы измерения информации'
+shortcut_name='Тест — единицы измерения информации.lnk'
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\InformationUnitsTest'
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+app=
+cleanup() {
+  [ -z "$app" ] || kill "$app" 2>/dev/null || true
+  "$wine_prefix" remove "$work/prefix.path"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"$wine_prefix" make "$work/prefix.path" win10
+prefix=$(cat "$work/prefix.path")
+# Only the Windows programs get WINEPREFIX: wine-prefix remove ends every process that has it.
+wine() { WINEPREFIX=$prefix WINEDEBUG=-all "$wine64" "$@"; }
+wineserver() { WINEPREFIX=$prefix /usr/lib/wine/wineserver "$@"; }
+drive_c=$prefix/drive_c
+program_dir="$drive_c/Program Files/Information Units Test"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$shortcut_name"
+
+# A registry key with all below it, as reg export writes it, in UTF-8.
+export_key() {  # KEY
+  rm -f "$work/export.reg"
+  wine reg export "$1" "$work/export.reg" /y >/dev/null 2>&1 || return 1
+  iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'
+}
+# What the prefix holds, to compare with after the removal: its files, and its registry in full
+# but for what Wine's display driver writes whenever a program opens the display (its key under a
+# new GUID and its date each time).
+snapshot() {  # NAME
+  (cd "$drive_c" && find . | LC_ALL=C sort) >"$work/$1.files"
+  for hive in HKLM HKCU HKU HKCR; do
+    export_key "$hive" >"$work/$1.$hive.reg" || fail "reg export $hive failed"
+    awk '/^\[/ { skip = index($0, "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\") == 1 }
+         !skip && !/^"DriverDateData"=/' "$work/$1.$hive.reg" >"$work/$1.$hive.txt"
+  done
+}
+# The uninstall entry's values, as "name=value" lines.
+entry() {
+  export_key "$key" | sed -n 's/^"\([^"]*\)"=\(.*\)$/\1=\2/p' \
+    | sed 's/="\(.*\)"$/=\1/; s/\\\\/\\/g; s/\\"/"/g'
+}
+value() { sed -n "s/^$1=//p" "$work/entry.txt"; }
+install() {  # SETUP VERSION
+  wine "$1" /S || fail "$(basename "$1") /S ended with status $?"
+  [ -f "$program_dir/informatics-test.exe" ] || fail "no $program_dir/informatics-test.exe"
+  cmp -s "$exe" "$program_dir/informatics-test.exe" || fail "the installed program is not the built one"
+  [ -f "$program_dir/uninstall.exe" ] || fail "no uninstaller in $program_dir"
+  [ -f "$shortcut" ] || fail "no Start menu shortcut $shortcut"
+  entry >"$work/entry.txt" || fail "no Apps & features entry $key"
+  local dir='C:\Program Files\Information Units Test'
+  local expected
+  expected=$(cat <<END
+DisplayIcon=$dir\\informatics-test.exe,0
+DisplayName=$name
+DisplayVersion=$2
+InstallLocation=$dir
+NoModify=dword:00000001
+NoRepair=dword:00000001
+Publisher=Information Units Test maintainers
+QuietUninstallString="$dir\\uninstall.exe" /S
+UninstallString="$dir\\uninstall.exe"
+END
+  )
+  diff <(echo "$expected") <(grep -v '^EstimatedSize=' "$work/entry.txt") \
+    || fail "the Apps & features entry differs (above)"
+  local size kib
+  size=$(value EstimatedSize)
+  [[ $size =~ ^dword:[0-9a-f]{8}$ ]] || fail "EstimatedSize is '$size'"
+  kib=$(du -k --apparent-size -c "$program_dir"/* | tail -1 | cut -f1)
+  [ $((16#${size#dword:})) -ge $((kib - 1)) ] && [ $((16#${size#dword:})) -le $((kib + 1)) ] \
+    || fail "EstimatedSize is $((16#${size#dword:})) KiB, the files take $kib KiB"
+  echo "installed $2: $(cd "$program_dir" && echo *), shortcut, Apps & features entry of ${kib} KiB"
+}
+
+snapshot before
+install "$setup" "$version"
+
+python3 "$here/lnk.py" "$shortcut" >"$work/lnk.txt"
+target=$(sed -n 's/^target=//p' "$work/lnk.txt")
+[ "$target" = 'C:\Program Files\Information Units Test\informatics-test.exe' ] \
+  || fail "the shortcut starts '$target'"
+[ "$(sed -n 's/^icon=//p' "$work/lnk.txt")" = "$target" ] || fail "the shortcut's icon is not the program's"
+[ "$(sed -n 's/^icon_index=//p' "$work/lnk.txt")" = 0 ] || fail "the shortcut's icon is not the first"
+
+wine "$target" >"$work/program.log" 2>&1 &
+app=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Тест 2' | head -1) \
+  || fail "the program from the shortcut opened no window within 30 s"
+shown=$(xdotool getwindowname "$window")
+[ "$shown" = "$title" ] || fail "the window's title is '$shown'"
+wmctrl -i -c "$window"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the program still runs 10 s after its window was closed"
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "started $target from the shortcut: window '$shown', closed, status 0"
+
+install "$newer_setup" "$newer_version"
+shortcuts=$(find "$drive_c" -iname '*.lnk' -path '*Start Menu*' | grep -c 'единицы измерения') || true
+[ "$shortcuts" -eq 1 ] || fail "$shortcuts Start menu shortcuts after the newer install"
+entries=$(export_key "${key%\\*}" | grep -c "^\"DisplayName\"=\"$name\"") || true
+[ "$entries" -eq 1 ] || fail "$entries Apps & features entries named $name after the newer install"
+
+quiet=$(value QuietUninstallString)
+[[ $quiet =~ ^\"([^\"]+)\"\ /S$ ]] || fail "QuietUninstallString is '$quiet'"
+wine "${BASH_REMATCH[1]}" /S || fail "the silent removal ended with status $?"
+# The uninstaller goes on as a copy of itself in a temporary folder: wait for it. Windows cannot
+# delete a running program, so that copy is left for the next start of Windows to delete; the
+# same holds under Wine, and wineboot -r starts the prefix again as Windows would.
+wineserver -w
+(cd "$drive_c" && find . | LC_ALL=C sort) >"$work/removed.files"
+left=$(comm -13 "$work/before.files" "$work/removed.files")
+if [ -n "$left" ] && grep -Eqvx '\./users/[^/]+/Temp/~nsu[^/]*\.tmp(/Un\.exe)?' <<<"$left"; then
+  fail "files left after the removal, besides the uninstaller's copy:"$'\n'"$left"
+fi
+[ -z "$left" ] || echo "left until Windows starts again:"$'\n'"$left"
+DISPLAY= wine wineboot -r >/dev/null 2>&1
+wineserver -w
+snapshot after
+diff "$work/before.files" "$work/after.files" || fail "files left after the removal (above)"
+for hive in HKLM HKCU HKU HKCR; do
+  diff "$work/before.$hive.txt" "$work/after.$hive.txt" || fail "$hive changed by install and removal (above)"
+done
+echo "removed silently: no file, shortcut or registry value left"
