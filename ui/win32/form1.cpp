@@ -13,7 +13,6 @@
 namespace {
 
 constexpr wchar_t WindowClass[] = L"InformationUnitsTest.Form1";
-constexpr UINT_PTR Timer1Id = 1;
 // Child window identifiers: clear of IDOK and IDCANCEL, which Enter and Esc would stand for.
 constexpr int FirstControlId = 100;
 
@@ -40,13 +39,6 @@ std::string FromWithoutAccessKeys(std::wstring_view shown) {
     if (shown[i] == L'&' && i + 1 < shown.size() && shown[i + 1] == L'&') ++i;
   }
   return Utf8(text);
-}
-
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
 }
 
 // What Windows 7 lacks is looked up at run time: per-monitor DPI came with Windows 10.
@@ -138,7 +130,7 @@ Form1::Form1(RandomSource& random) : random_(random) {
   Stack();
   // On a monitor of another scale than the system's, the window learns its own only now.
   Scale(DpiOf(window_));
-  SetTimer(window_, Timer1Id, Timer1Interval, nullptr);
+  SetEnabled(Control::Timer1, true);
 }
 
 Form1::~Form1() {
@@ -263,14 +255,13 @@ LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LP
           self->Brush(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_COMMAND:
       return self->Handle(message, wParam, lParam);
-    case WM_ERASEBKGND: {
-      // The group box leaves its inside to the parent, which does not paint beneath its children.
+    case WM_ERASEBKGND:
       if (window != self->At(Control::Frame1).window) break;
-      RECT inside;
-      GetClientRect(window, &inside);
-      FillRect(reinterpret_cast<HDC>(wParam), &inside, self->At(Control::Frame1).brush);
       return 1;
-    }
+    case WM_PAINT:
+      if (window != self->At(Control::Frame1).window) break;
+      self->PaintFrame();
+      return 0;
     case WM_LBUTTONDBLCLK:
       if (window == self->At(Control::Frame1).window) break;
       return DefSubclassProc(window, WM_LBUTTONDOWN, wParam, lParam);
@@ -359,7 +350,7 @@ void Form1::DrawButton(const DRAWITEMSTRUCT& item) {
   const HGDIOBJ oldFont = SelectObject(item.hDC, FontOf(control->row->font));
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
-  const std::wstring text = TextOf(item.hwndItem);
+  const std::wstring text = WindowText(item.hwndItem);
   DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &caption,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(item.hDC, oldFont);
@@ -368,6 +359,41 @@ void Form1::DrawButton(const DRAWITEMSTRUCT& item) {
     InflateRect(&face, -inset, -inset);
     DrawFocusRect(item.hDC, &face);
   }
+}
+
+// The group box itself, since neither its classic nor its themed look draws the caption in the
+// colour the window gives it on every system. Its inside too: the parent does not paint beneath
+// its children.
+void Form1::PaintFrame() {
+  const ControlWindow& frame = At(Control::Frame1);
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(frame.window, &paint);
+  RECT inside;
+  GetClientRect(frame.window, &inside);
+  FillRect(dc, &inside, frame.brush);
+  const HGDIOBJ oldFont = SelectObject(dc, FontOf(frame.row->font));
+  TEXTMETRICW metrics;
+  GetTextMetricsW(dc, &metrics);
+  RECT edge = inside;
+  edge.top += metrics.tmHeight / 2;
+  DrawEdge(dc, &edge, EDGE_ETCHED, BF_RECT);
+  if (const std::wstring caption = WindowText(frame.window); !caption.empty()) {
+    const int indent = MulDiv(8, static_cast<int>(dpi_), 96);
+    RECT place{indent, 0, inside.right - indent, metrics.tmHeight};
+    // The caption's "&&" are its "&": drawn as the button class would, with no access key.
+    constexpr UINT Format = DT_SINGLELINE | DT_HIDEPREFIX | DT_END_ELLIPSIS;
+    DrawTextW(dc, caption.c_str(), -1, &place, Format | DT_CALCRECT);
+    place.right = std::min(place.right, inside.right - indent);
+    RECT gap = place;
+    InflateRect(&gap, 2, 0);
+    FillRect(dc, &gap, frame.brush);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(
+        dc, frame.row->textColor ? ColorOf(*frame.row->textColor) : GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, caption.c_str(), -1, &place, Format);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(frame.window, &paint);
 }
 
 // The title picture at the inner top-left corner, cut off at the border. On a scaled monitor each
@@ -502,10 +528,10 @@ std::string Form1::GetCaption(Control control) const {
   switch (target.row->kind) {
     case Kind::Label:
     case Kind::CommandButton:
-      return Utf8(TextOf(target.window));
+      return Utf8(WindowText(target.window));
     case Kind::Frame:
     case Kind::OptionButton:
-      return FromWithoutAccessKeys(TextOf(target.window));
+      return FromWithoutAccessKeys(WindowText(target.window));
     case Kind::PictureBox:
       break;
   }
@@ -558,9 +584,10 @@ void Form1::SetEnabled(Control control, bool enabled) {
   if (control != Control::Timer1) {
     EnableWindow(At(control).window, enabled);
   } else if (enabled) {
-    SetTimer(window_, Timer1Id, Timer1Interval, nullptr);
+    timerRunning_ = SetTimer(window_, Timer1Id, Timer1Interval, nullptr) != 0;
   } else {
     KillTimer(window_, Timer1Id);
+    timerRunning_ = false;
   }
 }
 
@@ -579,7 +606,7 @@ void Form1::End() { Close(); }
 void Form1::Close() {
   if (ended_) return;
   ended_ = true;
-  KillTimer(window_, Timer1Id);
+  SetEnabled(Control::Timer1, false);
   ShowWindow(window_, SW_HIDE);
   PostQuitMessage(0);
 }

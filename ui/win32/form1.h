@@ -17,6 +17,9 @@
 // standard classes, from Form1Controls, owns the one test run and runs the engine's handlers on it.
 class Form1 final : public FormsToolkit {
  public:
+  // The WM_TIMER of Timer1.
+  static constexpr UINT_PTR Timer1Id = 1;
+
   explicit Form1(RandomSource& random);
   ~Form1() override;
   Form1(const Form1&) = delete;
@@ -28,6 +31,7 @@ class Form1 final : public FormsToolkit {
   // nullptr for Timer1, which has no window.
   HWND control(Control control) const;
   const TestState& state() const { return state_; }
+  bool timerRunning() const { return timerRunning_; }
   // The keys the window handles itself before a control sees them: Tab and Shift+Tab in tab order,
   // the arrows within the options, Enter on a focused button, Esc. True when the key was used.
   bool TranslateKey(const MSG& message);
@@ -73,6 +77,7 @@ class Form1 final : public FormsToolkit {
   HBRUSH Brush(HDC dc, HWND control);
   void DrawButton(const DRAWITEMSTRUCT& item);
   void DrawPicture(const DRAWITEMSTRUCT& item);
+  void PaintFrame();
   void Focus(int step);
   void MoveWithinOptions(int step);
   // Every event reaches the engine here, and nothing gets through once the program has ended.
@@ -90,6 +95,7 @@ class Form1 final : public FormsToolkit {
   UINT dpi_ = 96;
   std::map<std::tuple<std::string_view, double, bool>, HFONT> fonts_;
   HWND focus_ = nullptr;  // the control that gets the focus back when the window is activated
+  bool timerRunning_ = false;
   bool ended_ = false;
 };
 

@@ -1,7 +1,5 @@
 #include "unicode.h"
 
-#include <windows.h>
-
 std::wstring Wide(std::string_view text) {
   const int size = static_cast<int>(text.size());
   std::wstring wide(
@@ -19,4 +17,11 @@ std::string Utf8(std::wstring_view text) {
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), static_cast<int>(utf8.size()),
                       nullptr, nullptr);
   return utf8;
+}
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
 }

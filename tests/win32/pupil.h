@@ -1,0 +1,89 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "form1.h"
+#include "window.h"
+
+// A message box as the test found it, before it pressed OK.
+struct BoxSeen {
+  std::string title;
+  std::string text;
+  HICON icon;
+  std::vector<std::string> buttons;  // captions, in the box's own order
+  bool okOnly;                       // one button, IDOK
+  bool ownedByForm;
+};
+
+// The pupil's hands on a Form1 of this process: real input through the system's queue
+// (SendInput: the mouse goes where the control is seen, keys to the window with the focus),
+// with the window's messages run in between as the program's own loop runs them. Every message
+// box that opens is read and closed by a click on its OK button.
+class Pupil {
+ public:
+  explicit Pupil(Form1& form);
+  ~Pupil();
+  Pupil(const Pupil&) = delete;
+  Pupil& operator=(const Pupil&) = delete;
+
+  // Runs the window's messages until none has come for a while.
+  void Settle();
+  // A left click at the middle of the control, or at a point of the screen.
+  void Click(Control control);
+  void ClickAt(POINT screen);
+  void Press(WORD key, bool shift = false);
+  // Runs once, while the next message box that opens is open, before it is closed.
+  void WhileBoxOpen(std::function<void()> action) { whileOpen_ = std::move(action); }
+  // The boxes seen since the last call; trouble says what went wrong closing one.
+  std::vector<BoxSeen> TakeBoxes();
+  const std::string& Trouble() const { return trouble_; }
+  // The program's message loop would have ended, with this exit code.
+  bool Quit() const { return quit_; }
+  int ExitCode() const { return exitCode_; }
+  // The Timer1 ticks that the window received from the system so far.
+  int RealTicks() const { return realTicks_; }
+
+ private:
+  static void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD);
+  static LRESULT CALLBACK CountTicks(int code, WPARAM removed, LPARAM message);
+  void Look();
+
+  Form1& form_;
+  UINT_PTR watch_;
+  HHOOK hook_;
+  HWND box_ = nullptr;
+  int clicksOnOk_ = 0;
+  std::vector<BoxSeen> boxes_;
+  std::function<void()> whileOpen_;
+  std::string trouble_;
+  bool quit_ = false;
+  int exitCode_ = -1;
+  int realTicks_ = 0;
+};
+
+// What the screen shows of the window's client area.
+class Shot {
+ public:
+  static Shot Of(HWND window);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  expected::Colour At(int x, int y) const;
+  // Pixels of this colour within the rectangle of the client area.
+  int Count(expected::Rect area, expected::Colour colour) const;
+  // A 32-bit BMP, for a person to look at.
+  void Save(const std::string& name) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;  // top-down, 0x00RRGGBB
+};
+
+// A control's rectangle in its container's client area.
+expected::Rect RectOf(HWND control);
+std::string TextOf(HWND window);

@@ -1,0 +1,520 @@
+// The Win32 window in this process, on a virtual X screen under Wine: every control against the
+// independent record, the screen's pixels, and whole tests with real clicks and keys.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "bank.h"
+#include "pupil.h"
+#include "scripted_random.h"
+#include "texts.h"
+#include "unicode.h"
+#include "window.h"
+
+namespace {
+
+using expected::Colour;
+using expected::ControlLook;
+using expected::Kind;
+
+std::function<double()> SeededDraws(std::uint64_t seed) {
+  return [bits = std::mt19937_64(seed)]() mutable {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
+  };
+}
+
+Colour ColourOf(COLORREF colour) {
+  return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+std::string ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  std::string found = Utf8(name);
+  std::ranges::transform(found, found.begin(), [](char c) { return std::toupper(c); });
+  return found;
+}
+
+LONG_PTR Style(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE); }
+
+// Screenshots go beside the test, named by the Windows version the prefix reports.
+std::string ShotName(const char* what) {
+  const char* version = std::getenv("WIN32_TEST_VERSION");
+  return std::string("win32-") + (version != nullptr ? version : "windows") + "-" + what + ".bmp";
+}
+
+// The lines that the asset script writes into the title picture.
+std::string TitlePictureLines() {
+  std::ifstream script(ASSETS_DIR "/make-assets.sh");
+  std::stringstream text;
+  text << script.rdbuf();
+  std::smatch lines;
+  const std::string all = text.str();
+  if (!std::regex_search(all, lines, std::regex("\nlines=\\(([^)]*)\\)"))) return {};
+  std::string joined;
+  const std::string list = lines[1];
+  const std::regex quoted("\"([^\"]*)\"");
+  for (auto line = std::sregex_iterator(list.begin(), list.end(), quoted);
+       line != std::sregex_iterator(); ++line) {
+    if (!joined.empty()) joined += '\n';
+    joined += (*line)[1].str();
+  }
+  return joined;
+}
+
+Control OptionOf(int slot) {
+  return static_cast<Control>(static_cast<int>(Control::Option1) + slot - 1);
+}
+
+class Win32Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_.Show();
+    pupil_.Settle();
+  }
+
+  HWND Of(Control control) const { return form_.control(control); }
+
+  int RightSlot() const {
+    const TestState& s = form_.state();
+    return expected::Bank()
+        .at(static_cast<std::size_t>(s.QuestionOrder[s.QuestionNumber]) - 1)
+        .answerSlot;
+  }
+
+  // What the window tells a control's text and background to be when it paints.
+  struct Painted {
+    Colour text;
+    Colour background;
+    Colour brush;
+  };
+  Painted PaintOf(HWND control) const {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(control), WM_CTLCOLORSTATIC,
+                                                             reinterpret_cast<WPARAM>(dc),
+                                                             reinterpret_cast<LPARAM>(control)));
+    LOGBRUSH logBrush{};
+    GetObjectW(brush, sizeof logBrush, &logBrush);
+    const Painted painted{ColourOf(GetTextColor(dc)), ColourOf(GetBkColor(dc)),
+                          ColourOf(logBrush.lbColor)};
+    DeleteDC(dc);
+    return painted;
+  }
+
+  bool Shows(int n) const {
+    return form_.GetCaption(Control::Label6) == std::to_string(n) &&
+           form_.state().QuestionNumber == n;
+  }
+
+  ScriptedRandom random_{{}, SeededDraws(7)};
+  Form1 form_{random_};
+  Pupil pupil_{form_};
+};
+
+TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
+  const Colour standard = ColourOf(GetSysColor(COLOR_BTNTEXT));
+  for (const ControlLook& look : expected::Controls) {
+    const HWND control = Of(look.control);
+    SCOPED_TRACE(NameOf(look.control));
+    ASSERT_NE(control, nullptr);
+    const bool isStatic = look.kind == Kind::Label || look.kind == Kind::PictureBox;
+    EXPECT_EQ(ClassOf(control), isStatic ? "STATIC" : "BUTTON");
+    EXPECT_EQ(GetParent(control), Of(look.container));
+    EXPECT_EQ(RectOf(control), look.pixels);
+    EXPECT_EQ(IsWindowVisible(control) != 0, look.shown);
+    EXPECT_TRUE(IsWindowEnabled(control));
+    if (look.kind == Kind::PictureBox) {
+      EXPECT_EQ(TextOf(control), TitlePictureLines()) << "what a screen reader names it by";
+      EXPECT_NE(GetWindowLongPtrW(control, GWL_EXSTYLE) & WS_EX_STATICEDGE, 0);
+      continue;
+    }
+    if (look.control == Control::Label9) {
+      const std::string line = TextOf(control);
+      EXPECT_TRUE(
+          line.starts_with(expected::AuthorLineStart) && line.ends_with(expected::AuthorLineEnd) &&
+          line.size() > expected::AuthorLineStart.size() + expected::AuthorLineEnd.size() + 1)
+          << line;
+    } else {
+      EXPECT_EQ(form_.GetCaption(look.control), look.caption);
+      EXPECT_EQ(TextOf(control), look.caption);
+    }
+
+    LOGFONTW font{};
+    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)),
+                           sizeof font, &font));
+    EXPECT_EQ(Utf8(font.lfFaceName), look.font->family);
+    EXPECT_EQ(font.lfHeight, -look.font->pixels) << "character height in pixels at 96 DPI";
+    EXPECT_EQ(font.lfWeight, look.font->weight);
+    EXPECT_EQ(font.lfCharSet, RUSSIAN_CHARSET);
+    EXPECT_FALSE(font.lfItalic || font.lfUnderline || font.lfStrikeOut);
+
+    const LONG_PTR style = Style(control);
+    switch (look.kind) {
+      case Kind::Label: {
+        const LONG_PTR alignment = style & SS_TYPEMASK;
+        EXPECT_EQ(alignment, look.alignment == expected::Centre  ? SS_CENTER
+                             : look.alignment == expected::Right ? SS_RIGHT
+                                                                 : SS_LEFT);
+        EXPECT_NE(style & SS_NOPREFIX, 0);
+        break;
+      }
+      case Kind::Frame:
+        EXPECT_EQ(style & BS_TYPEMASK, BS_GROUPBOX);
+        break;
+      case Kind::OptionButton:
+        EXPECT_EQ(style & BS_TYPEMASK, BS_AUTORADIOBUTTON);
+        EXPECT_EQ((style & WS_GROUP) != 0, look.control == Control::Option1) << "one group";
+        EXPECT_FALSE(form_.GetValue(look.control));
+        break;
+      case Kind::CommandButton:
+        EXPECT_NE(style & BS_TYPEMASK, BS_DEFPUSHBUTTON) << "no default button";
+        break;
+      case Kind::PictureBox:
+        break;
+    }
+    // Command buttons paint their own faces: the screenshots check those.
+    if (look.kind != Kind::CommandButton) {
+      const Painted painted = PaintOf(control);
+      EXPECT_EQ(painted.text, look.textColour.value_or(standard));
+      EXPECT_EQ(painted.background, *look.background);
+      EXPECT_EQ(painted.brush, *look.background);
+    }
+  }
+}
+
+TEST_F(Win32Window, TheWindowItselfAsRecorded) {
+  const HWND window = form_.window();
+  EXPECT_EQ(TextOf(window), expected::Window.caption);
+  const LONG_PTR style = Style(window);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_NE(style & WS_SYSMENU, 0);
+  EXPECT_EQ(style & WS_THICKFRAME, 0) << "fixed size";
+  EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, expected::Window.minimiseBox);
+  EXPECT_EQ((style & WS_MAXIMIZEBOX) != 0, expected::Window.maximiseBox);
+  EXPECT_FALSE(IsIconic(window) || IsZoomed(window));
+  RECT client;
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  EXPECT_EQ((expected::Rect{origin.x, origin.y, client.right, client.bottom}),
+            expected::Window.clientPixels);
+  EXPECT_EQ(GetFocus(), Of(Control::Command1));
+  EXPECT_EQ(GetForegroundWindow(), window);
+  EXPECT_TRUE(form_.timerRunning());
+
+  LOGBRUSH background{};
+  GetObjectW(reinterpret_cast<HBRUSH>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND)),
+             sizeof background, &background);
+  EXPECT_EQ(ColourOf(background.lbColor), expected::Window.background);
+
+  // The icon group: the 48-pixel image in 256 colours, and only larger ones beside it.
+  EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0);
+  const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+  ASSERT_NE(found, nullptr);
+  const auto* group = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
+  const int count = group[4] | (group[5] << 8);
+  bool has48 = false;
+  for (int i = 0; i < count; ++i) {
+    const BYTE* entry = group + 6 + 14 * i;
+    const int size = entry[0] == 0 ? 256 : entry[0];
+    const int bits = entry[6] | (entry[7] << 8);
+    EXPECT_GE(size, expected::Window.iconPixels);
+    has48 = has48 || (size == expected::Window.iconPixels && bits == 8);
+  }
+  EXPECT_TRUE(has48);
+}
+
+TEST_F(Win32Window, StackingAsRecorded) {
+  // Children of one parent, from the top of the stacking down.
+  std::vector<HWND> topDown;
+  for (HWND child = GetWindow(form_.window(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    topDown.push_back(child);
+  }
+  const auto depth = [&](Control control) {
+    return std::ranges::find(topDown, Of(control)) - topDown.begin();
+  };
+  for (const expected::Overlap& overlap : expected::Stacking) {
+    SCOPED_TRACE(NameOf(overlap.above) + " over " + NameOf(overlap.below));
+    EXPECT_LT(depth(overlap.above), depth(overlap.below));
+  }
+  for (const ControlLook& label : expected::Controls) {
+    if (label.kind != Kind::Label) continue;
+    for (const ControlLook& other : expected::Controls) {
+      if (other.kind == Kind::Label || other.container != Control::Form1) continue;
+      EXPECT_LT(depth(other.control), depth(label.control))
+          << NameOf(label.control) << " beneath " << NameOf(other.control);
+    }
+  }
+}
+
+// The whole test with the mouse: every refusal and its message box on the way, to the grade and
+// the end.
+TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
+  const auto box = [&](const expected::Message& message) {
+    const std::vector<BoxSeen> boxes = pupil_.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << message.prompt;
+    const BoxSeen& seen = boxes.front();
+    EXPECT_EQ(seen.title, expected::AttentionTitle);
+    EXPECT_EQ(seen.text, message.prompt);
+    EXPECT_EQ(seen.icon,
+              LoadIconW(nullptr,
+                        message.icon == expected::Icon::Question ? IDI_QUESTION : IDI_INFORMATION));
+    EXPECT_TRUE(seen.okOnly);
+    EXPECT_TRUE(seen.ownedByForm) << "modal to the window";
+    EXPECT_EQ(pupil_.Trouble(), "");
+  };
+  const auto noBox = [&] { EXPECT_TRUE(pupil_.TakeBoxes().empty()); };
+
+  const Shot open = Shot::Of(form_.window());
+  open.Save(ShotName("open"));
+  pupil_.Click(Control::Command1);
+  noBox();
+  EXPECT_TRUE(Shows(1));
+  EXPECT_FALSE(IsWindowVisible(Of(Control::Command1)));
+  EXPECT_TRUE(IsWindowVisible(Of(Control::Command4)));
+  EXPECT_EQ(form_.GetCaption(Control::Label8), expected::OutOfQuestions);
+  EXPECT_EQ(form_.GetCaption(Control::Frame1), expected::FrameCaption);
+  EXPECT_EQ(RectOf(Of(Control::Picture1)).left, expected::OutOfSightPixels.left);
+
+  pupil_.Click(Control::Command2);
+  box(expected::ChooseAnAnswer);
+  pupil_.Click(Control::Command4);
+  box(expected::PressCheck);
+  pupil_.Click(Control::Command3);
+  box(expected::PressCheckBeforeExit);
+  EXPECT_TRUE(Shows(1));
+
+  for (int n = 1; n <= 5; ++n) {
+    // The first two answers wrong, the rest right: 3 of 5 is grade 3.
+    const int right = RightSlot();
+    const int chosen = n <= 2 ? right % 4 + 1 : right;
+    pupil_.Click(OptionOf(chosen));
+    for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(form_.GetValue(OptionOf(slot)), slot == chosen);
+    if (n == 1) Shot::Of(form_.window()).Save(ShotName("started"));
+    pupil_.Click(Control::Command2);
+    noBox();
+    EXPECT_EQ(form_.GetCaption(Control::Label7), expected::AnswerAccepted);
+    EXPECT_EQ(form_.GetCaption(Control::Label4), std::to_string(std::min(n, 2)));
+    if (n == 5) break;
+    pupil_.Click(Control::Command4);
+    noBox();
+    EXPECT_TRUE(Shows(n + 1));
+    for (int slot = 1; slot <= 4; ++slot) EXPECT_FALSE(form_.GetValue(OptionOf(slot)));
+  }
+  pupil_.Click(Control::Command3);
+  box(expected::ShowTheTeacher);
+  EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(3));
+  EXPECT_TRUE(IsWindowVisible(Of(Control::Label14)));
+  EXPECT_FALSE(IsWindowVisible(Of(Control::Command4)));
+  EXPECT_FALSE(IsWindowVisible(Of(Control::Label7)));
+  EXPECT_FALSE(form_.timerRunning());
+  const Shot graded = Shot::Of(form_.window());
+  graded.Save(ShotName("graded"));
+  EXPECT_GT(graded.Count(expected::Look(Control::Label14).pixels, expected::GradeRed), 50);
+
+  EXPECT_FALSE(pupil_.Quit());
+  const TestState before = form_.state();
+  pupil_.Click(Control::Command2);
+  noBox();
+  EXPECT_EQ(form_.state(), before);
+  pupil_.Click(Control::Command3);
+  noBox();
+  EXPECT_TRUE(pupil_.Quit());
+  EXPECT_EQ(pupil_.ExitCode(), 0);
+  EXPECT_FALSE(IsWindowVisible(form_.window()));
+}
+
+TEST_F(Win32Window, WhatTheScreenShows) {
+  const auto face = [&](Control button) {
+    const expected::Rect place = expected::Look(button).pixels;
+    return std::pair{place.left + 8, place.top + place.height / 2};
+  };
+  const auto at = [](const Shot& shot, std::pair<int, int> point) {
+    return shot.At(point.first, point.second);
+  };
+  const Shot open = Shot::Of(form_.window());
+  ASSERT_EQ(open.width(), expected::Window.clientPixels.width);
+  ASSERT_EQ(open.height(), expected::Window.clientPixels.height);
+  EXPECT_EQ(open.At(5, 200), expected::LightGreen);
+  EXPECT_EQ(at(open, face(Control::Command1)), expected::Yellow);
+  EXPECT_EQ(at(open, face(Control::Command2)), expected::ButtonGreen);
+  EXPECT_EQ(at(open, face(Control::Command3)), expected::ButtonGreen);
+  // The picture inside its one-pixel border, unscaled: its plain margin, then its lettering.
+  const expected::Rect picture = expected::Look(Control::Picture1).pixels;
+  EXPECT_EQ(open.At(picture.left + 10, picture.top + 10), expected::TitleBackground);
+  EXPECT_GT(open.Count(picture, expected::TitleLettering), 500);
+  EXPECT_NE(open.At(picture.left, picture.top), expected::TitleBackground) << "the border";
+  EXPECT_NE(open.At(picture.left + picture.width - 1, picture.top + picture.height - 1),
+            expected::TitleBackground);
+  EXPECT_GT(open.Count(expected::Look(Control::Label15).pixels, expected::Black), 50);
+  EXPECT_GT(open.Count(expected::Look(Control::Label12).pixels, expected::DarkGreen), 2);
+  EXPECT_EQ(open.Count(expected::Look(Control::Label1).pixels, expected::DarkGreen), 0);
+  // The button captions in the standard text colour on their faces.
+  for (Control button : {Control::Command1, Control::Command2, Control::Command3}) {
+    EXPECT_GT(open.Count(expected::Look(button).pixels, expected::Black), 30) << NameOf(button);
+  }
+
+  pupil_.Click(Control::Command1);
+  const Shot started = Shot::Of(form_.window());
+  // Where the picture was, the frame with its caption in purple and the answers in dark green.
+  EXPECT_EQ(started.Count(picture, expected::TitleBackground), 0);
+  EXPECT_GT(started.Count(expected::Look(Control::Frame1).pixels, expected::Purple), 50);
+  EXPECT_GT(started.Count(expected::Look(Control::Label1).pixels, expected::DarkGreen), 50);
+  const expected::Rect frame = expected::Look(Control::Frame1).pixels;
+  for (Control option : {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
+    expected::Rect place = RectOf(Of(option));
+    place.left += frame.left;
+    place.top += frame.top;
+    EXPECT_GT(started.Count(place, expected::DarkGreen), 20) << NameOf(option);
+    EXPECT_EQ(started.At(place.left + place.width - 3, place.top + 2), expected::LightGreen);
+  }
+  EXPECT_EQ(at(started, face(Control::Command4)), expected::ButtonGreen);
+}
+
+// Tab and Shift+Tab in the table's order over what is shown; Space and Enter press the button
+// with the focus; Enter and Esc elsewhere do nothing; the arrows choose among the options.
+TEST_F(Win32Window, TheKeyboard) {
+  const std::array<Control, 4> stops = {Control::Command2, Control::Command3, Control::Picture1,
+                                        Control::Command1};
+  for (Control stop : stops) {
+    pupil_.Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), Of(stop)) << NameOf(stop);
+  }
+  for (auto stop = stops.rbegin() + 1; stop != stops.rend(); ++stop) {
+    pupil_.Press(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), Of(*stop)) << "Shift+Tab to " << NameOf(*stop);
+  }
+  pupil_.Press(VK_TAB, true);
+  pupil_.Press(VK_TAB, true);
+  ASSERT_EQ(GetFocus(), Of(Control::Picture1));
+  for (WORD key : {VK_RETURN, VK_ESCAPE, VK_SPACE}) pupil_.Press(key);
+  EXPECT_TRUE(pupil_.TakeBoxes().empty());
+  EXPECT_EQ(form_.state(), TestState{});
+  EXPECT_FALSE(pupil_.Quit());
+
+  pupil_.Press(VK_TAB);
+  ASSERT_EQ(GetFocus(), Of(Control::Command1));
+  pupil_.Press(VK_SPACE);
+  EXPECT_TRUE(Shows(1));
+  EXPECT_EQ(form_.state().StartCount, 1);
+  // Hidden with the focus, Command1 hands it on to the next stop.
+  EXPECT_TRUE(IsWindowVisible(GetFocus()));
+
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    // The options are one stop; the arrows move through them as they stand on the screen.
+    int presses = 0;
+    while (GetParent(GetFocus()) != Of(Control::Frame1) && presses++ < 8) pupil_.Press(VK_TAB);
+    ASSERT_EQ(GetParent(GetFocus()), Of(Control::Frame1));
+    const HWND right = Of(OptionOf(RightSlot()));
+    for (int steps = 0; steps < 4 && GetFocus() != right; ++steps) pupil_.Press(VK_DOWN);
+    EXPECT_EQ(GetFocus(), right);
+    EXPECT_TRUE(form_.GetValue(OptionOf(RightSlot())));
+    pupil_.Press(VK_RETURN);
+    pupil_.Press(VK_ESCAPE);
+    EXPECT_TRUE(pupil_.TakeBoxes().empty());
+    presses = 0;
+    while (GetFocus() != Of(Control::Command2) && presses++ < 8) pupil_.Press(VK_TAB);
+    pupil_.Press(VK_RETURN);
+    EXPECT_EQ(form_.GetCaption(Control::Label7), expected::AnswerAccepted);
+    if (n == 5) break;
+    presses = 0;
+    while (GetFocus() != Of(Control::Command4) && presses++ < 8) pupil_.Press(VK_TAB);
+    pupil_.Press(n % 2 == 0 ? VK_SPACE : VK_RETURN);
+    EXPECT_TRUE(Shows(n + 1));
+  }
+  EXPECT_EQ(form_.state().ErrorCount, 0);
+  int presses = 0;
+  while (GetFocus() != Of(Control::Command3) && presses++ < 8) pupil_.Press(VK_TAB);
+  pupil_.Press(VK_RETURN);
+  ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
+  EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(5));
+  EXPECT_EQ(GetFocus(), Of(Control::Command3)) << "back from the message box";
+  pupil_.Press(VK_SPACE);
+  EXPECT_TRUE(pupil_.Quit());
+  EXPECT_EQ(pupil_.ExitCode(), 0);
+}
+
+// The close box (the system's close command) ends the program at once in every phase, with no
+// question; so does Command3 before the start.
+TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
+  enum Phase { Waiting, Running, Graded, ExitBeforeTheStart };
+  for (Phase phase : {Waiting, Running, Graded, ExitBeforeTheStart}) {
+    SCOPED_TRACE(phase);
+    ScriptedRandom random({}, SeededDraws(11));
+    Form1 form(random);
+    Pupil pupil(form);
+    form.Show();
+    pupil.Settle();
+    if (phase == Running || phase == Graded) pupil.Click(Control::Command1);
+    if (phase == Graded) {
+      for (int n = 1; n <= 5; ++n) {
+        pupil.Click(OptionOf(1));
+        pupil.Click(Control::Command2);
+        if (n < 5) pupil.Click(Control::Command4);
+      }
+      pupil.Click(Control::Command3);
+      ASSERT_EQ(pupil.TakeBoxes().size(), 1u);
+    }
+    const TestState before = form.state();
+    if (phase == ExitBeforeTheStart) {
+      pupil.Click(Control::Command3);
+    } else {
+      PostMessageW(form.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      pupil.Settle();
+    }
+    EXPECT_TRUE(pupil.Quit());
+    EXPECT_EQ(pupil.ExitCode(), 0);
+    EXPECT_FALSE(IsWindowVisible(form.window()));
+    EXPECT_TRUE(pupil.TakeBoxes().empty());
+    EXPECT_FALSE(form.timerRunning());
+    // Nothing reaches the engine any more: not a press, not a tick.
+    for (Control button : {Control::Command2, Control::Command3, Control::Command4}) {
+      SendMessageW(form.control(button), BM_CLICK, 0, 0);
+    }
+    SendMessageW(form.window(), WM_TIMER, Form1::Timer1Id, 0);
+    pupil.Settle();
+    EXPECT_EQ(form.state(), before);
+    EXPECT_TRUE(pupil.TakeBoxes().empty());
+  }
+}
+
+// The window's own timer: about one tick a second, each advancing the clock by one.
+TEST_F(Win32Window, TheClockTicksEverySecond) {
+  EXPECT_EQ(form_.GetCaption(Control::Label11), "");
+  const DWORD start = GetTickCount();
+  while (pupil_.RealTicks() < 2 && GetTickCount() - start < 5000) pupil_.Settle();
+  const DWORD took = GetTickCount() - start;
+  EXPECT_EQ(pupil_.RealTicks(), 2);
+  EXPECT_GE(took, 1500u);
+  EXPECT_LE(took, 3000u);
+  EXPECT_EQ(form_.state().ElapsedSeconds, 2);
+  EXPECT_EQ(form_.GetCaption(Control::Label11), "0");
+  EXPECT_EQ(form_.GetCaption(Control::Label13), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// The prefix reports the Windows it was made for: the same tests run as on 7 and as on 10.
+TEST(Win32Prefix, ReportsTheWindowsVersionItWasMadeFor) {
+  const char* version = std::getenv("WIN32_TEST_VERSION");
+  ASSERT_NE(version, nullptr);
+  OSVERSIONINFOW reported{};
+  reported.dwOSVersionInfoSize = sizeof reported;
+  // Reported as it is only to a program whose manifest names that version.
+  ASSERT_TRUE(GetVersionExW(&reported));
+  const std::string seen =
+      std::to_string(reported.dwMajorVersion) + "." + std::to_string(reported.dwMinorVersion);
+  EXPECT_EQ(seen, std::string(version) == "win7" ? "6.1" : "10.0");
+}
+
+}  // namespace
