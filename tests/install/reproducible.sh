@@ -95,7 +95,6 @@ for deb in "$one"/linux/packages/*.deb; do
   [ -z "$others" ] || { echo "FAIL: not stamped $stamp (the last commit):"$'\n'"$others" >&2; status=1; }
 done
 if [ -n "$windows" ]; then
-  compare windows/app/win32 '*.exe'
-  compare windows/packaging/windows '*-setup.exe'
+  compare windows/dist '*.exe'
 fi
 exit $status
