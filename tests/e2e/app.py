@@ -7,7 +7,7 @@ import subprocess
 import time
 
 from places import (BOX_TITLE, BUTTONS, COMMAND1, COMMAND1_YELLOW, COMMAND4, BUTTON_GREEN, GRADE_RED, LABEL11,
-                    LABEL13, LABEL14, LABEL4, LABEL6, LABEL7, BACKGROUND, CLOCK_GREEN, PICTURE1, STATUS_RED,
+                    LABEL13, LABEL14, LABEL1, LABEL4, LABEL6, LABEL7, BACKGROUND, CLOCK_GREEN, PICTURE1, STATUS_RED,
                     TITLE, TITLE_PICTURE_GREEN, centre, option_row)
 from desktop import ends_with_parent
 from xsession import Failure, Framebuffer, check, geometry, net_atoms, wait_until, window_state
@@ -41,13 +41,13 @@ class Session:
             raise Failure(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
         return done.stdout
 
-    def launch(self, wrapper=()):
+    def launch(self, wrapper=(), args=()):
         # A window manager lets go of a window some time after its program has gone. A run started before that
         # can be given the same window id, and the old window's leave-taking then moves the new one (seen:
         # mutter put it where the old frame was).
         ended = {app.window for app in self.apps if not app.running()}
         wait_until(lambda: not ended & self.client_list(), 3, "the window manager to let go of ended runs' windows")
-        app = App(self, list(wrapper))
+        app = App(self, list(wrapper), list(args))
         self.apps.append(app)
         return app
 
@@ -97,17 +97,21 @@ class Session:
 class App:
     """One run of the program on a session, with its window."""
 
-    def __init__(self, session, wrapper):
+    def __init__(self, session, wrapper, args):
         self.session = session
         self.stderr_path = os.path.join(session.tmp, f"app{len(session.apps)}.stderr")
-        self.proc = subprocess.Popen(wrapper + [session.program], env=session.env, cwd=session.cwd,
+        self.proc = subprocess.Popen(wrapper + [session.program] + args, env=session.env, cwd=session.cwd,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=open(self.stderr_path, "wb"), preexec_fn=ends_with_parent)
         self.wrapped = bool(wrapper)
         self.window = wait_until(self._find_window, 10, "the program's window")
         self.origin = geometry(session, self.window)[:2]
         # Mapped is not yet painted: the opening state is what the pupil first sees.
-        wait_until(lambda: self.title_picture_shown() and self.command1_shown(), 5, "the window's opening state")
+        try:
+            wait_until(lambda: self.title_picture_shown() and self.command1_shown(), 5, "the window's opening state")
+        except Failure as failure:
+            raise Failure(f"{failure}: title picture {'' if self.title_picture_shown() else 'not '}shown, Command1 "
+                          f"{'' if self.command1_shown() else 'not '}painted flat in its yellow")
 
     @property
     def pid(self):
@@ -127,6 +131,14 @@ class App:
 
     def running(self):
         return self.proc.poll() is None
+
+    def closing(self):
+        """Whether the program is ending: its window is gone or going, whether or not the process still runs
+        (a slow machine takes its time over the exit). What the screen shows then is not the window's."""
+        if not self.running():
+            return True
+        info = self.session.x(["xwininfo", "-id", str(self.window)], check=False)
+        return "IsViewable" not in info
 
     def stderr(self):
         with open(self.stderr_path, errors="replace") as f:
@@ -176,6 +188,10 @@ class App:
                 rows.append(row)
         return rows
 
+    def question_shown(self):
+        """What the question label shows, as pixels."""
+        return self.snapshot(LABEL1)
+
     def grade_shown(self):
         return self.count(LABEL14, GRADE_RED) > 20
 
@@ -221,8 +237,8 @@ class App:
             check(not self.boxes(), "an unexpected message box came up")
             time.sleep(0.03)
 
-    def expect_exit(self, timeout=3):
-        """The program ends with exit code 0 at once, asking nothing."""
+    def expect_exit(self, timeout=10):
+        """The program ends with exit code 0, asking nothing (at once, but a slow machine may take seconds)."""
         deadline = time.monotonic() + timeout
         while self.running():
             check(not self.boxes(), "a message box came up instead of the end")
@@ -241,6 +257,10 @@ class App:
         check(not self.command4_shown() and not self.answer_accepted_shown() and not self.grade_shown(),
               "the window shows more than its opening state")
         self.click("Command1")
+        self.start_seen()
+
+    def start_seen(self):
+        """The window shows a started test."""
         wait_until(lambda: not self.title_picture_shown(), 3, "the title picture to go")
         wait_until(self.command4_shown, 3, "Command4 in place of Command1")
         check(not self.command1_shown(), "Command1 still shown after the start")

@@ -19,6 +19,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
 from desktop import Desktop  # noqa: E402
 from places import SCREEN_H, SCREEN_W  # noqa: E402
+from scenarios_entry import scenario_command_line, scenario_runs_differ  # noqa: E402
 from scenarios_random import scenario_random_clicks  # noqa: E402
 from scenarios_strace import scenario_strace  # noqa: E402
 from scenarios_test import scenario_before_start, scenario_below_five, scenario_two_copies, scenario_whole_test  # noqa: E402,E501
@@ -36,9 +37,14 @@ SCENARIOS = {
     "two_copies": scenario_two_copies,
     "random_clicks": scenario_random_clicks,
     "strace": scenario_strace,
+    "strace_no_bus": scenario_strace,
+    "command_line": scenario_command_line,
+    "runs_differ": scenario_runs_differ,
 }
 # The window manager of a scenario's desktop, where it is not openbox.
 WINDOW_MANAGER_OF = {"window_manager_hints": "mutter"}
+# Scenarios run with no session bus at all, as from a terminal of a bare X session.
+WITHOUT_BUS = ("strace_no_bus",)
 USAGE = f"usage: drive.py PROGRAM {{{'|'.join(SCENARIOS)}}} [SEED]"
 
 
@@ -52,7 +58,7 @@ def main():
     started = time.monotonic()
     passed = False
     with Desktop(screen=f"{SCREEN_W}x{SCREEN_H}x24", wm=WINDOW_MANAGER_OF.get(name, "openbox"),
-                 framebuffer=True) as desktop:
+                 bus=name not in WITHOUT_BUS, framebuffer=True) as desktop:
         s = Session(program, desktop)
         try:
             SCENARIOS[name](s, random.Random(seed))

@@ -55,30 +55,33 @@ def scenario_random_clicks(s, rng):
         recent = set().union(*last)
         where = f"click {i} at {point} ({' '.join(sorted(names)) or 'no control'})"
         time.sleep(0.02)
-        if not app.running():
-            check(app.proc.returncode == 0, f"{where}: exit code {app.proc.returncode}")
-            check("Command3" in recent, f"{where} ended the program, after clicks on {recent}")
-            app = s.launch()
-            runs += 1
-            last, started, graded = [], False, False
-            continue
-        open_boxes = app.boxes()
+        open_boxes = [] if app.closing() else app.boxes()
         if open_boxes:
             check(recent & set(MAY_BOX), f"{where} brought a message box")
             app.close_box(open_boxes[0], rng.choice(("Return", "space")))
             boxes += 1
+        picture, command1, grade, rows = (app.title_picture_shown(), app.command1_shown(), app.grade_shown(),
+                                          app.selected_rows())
+        # Read after the reading: a window that is going shows the screen behind it, which is no change of its.
+        if app.closing():
+            check("Command3" in recent, f"{where} ended the program, after clicks on {recent}")
+            app.expect_exit()
+            app = s.launch()
+            runs += 1
+            last, started, graded = [], False, False
+            continue
         # A window carries out one test: it starts on Command1, grades on Command3, and neither goes back.
-        if not started and not app.title_picture_shown():
+        if not started and not picture:
             started, starts = True, starts + 1
             check("Command1" in recent, f"{where}: the test started after clicks on {recent}")
         elif started:
-            check(not app.title_picture_shown() and not app.command1_shown(), f"{where}: the opening state is back")
-        if not graded and app.grade_shown():
+            check(not picture and not command1, f"{where}: the opening state is back")
+        if not graded and grade:
             graded, grades = True, grades + 1
             check("Command3" in recent, f"{where}: a grade came up after clicks on {recent}")
         elif graded:
-            check(app.grade_shown(), f"{where}: the grade went")
-        check(len(app.selected_rows()) <= 1, f"{where}: options selected on rows {app.selected_rows()}")
+            check(grade, f"{where}: the grade went")
+        check(len(rows) <= 1, f"{where}: options selected on rows {rows}")
         if i % 50 == 49:
             check(geometry(s, app.window) == (CLIENT_X, CLIENT_Y, CLIENT_W, CLIENT_H), f"{where}: window moved")
     print(f"  {clicks} clicks in {runs} run(s) ({runs - 1} ended by Exit): {starts} start(s), {grades} grade(s), "

@@ -4,7 +4,7 @@ import os
 import re
 
 from scenarios_test import whole_test
-from xsession import check
+from xsession import Failure, check
 
 
 STRACE_CALLS = ("open,openat,openat2,creat,truncate,mkdir,mkdirat,unlink,unlinkat,rename,renameat,renameat2,"
@@ -37,29 +37,24 @@ def read_strace(path):
 
 
 def scenario_strace(s, rng):
-    """Over a whole test, the program opens no file for writing and no socket but its display connection."""
+    """Over a whole test, the program opens no file for writing, no socket but its display's and its session
+    bus's, and starts no other process: with the desktop's session bus, and (strace_no_bus) with none at all,
+    where libdbus would start one if asked for a bus."""
     log = os.path.join(s.tmp, "strace.log")
     app = s.launch(["strace", "-f", "-qq", "-yy", "-s", "512", "--seccomp-bpf", "-e", "trace=" + STRACE_CALLS,
                     "-o", log])
-    whole_test(app, rng)
+    unfinished = None
+    try:
+        whole_test(app, rng)  # its end waits for every traced process: one left running fails it
+    except Failure as failure:
+        if not app.running():
+            raise
+        unfinished = failure  # what strace has seen so far may say why
     calls = read_strace(log)
     check(calls and calls[0][1] == "execve" and calls[0][2].startswith(f'"{s.program}"'), "strace recorded no run")
     program_pid = calls[0][0]
-    print(f"  {len(calls)} calls traced")
-
-    # Without a session bus address, libdbus (under Qt) looks for one by running dbus-launch. Where that is
-    # installed, what it and its children do is not the program's: find them in the tree of processes.
-    launched, parent = {}, {}
-    for i, (pid, name, args, result) in enumerate(calls):
-        if name == "execve" and result == "0" and i > 0:
-            launched[pid] = i
-        elif name in CLONE_CALLS and result.isdigit():
-            parent[int(result)] = (pid, i)
-
-    def foreign(pid, i):
-        if pid in launched and i > launched[pid]:
-            return True
-        return pid in parent and foreign(*parent[pid])
+    bus = s.env.get("DBUS_SESSION_BUS_ADDRESS")
+    print(f"  {len(calls)} calls traced, session bus: {bus or 'none'}")
 
     x_socket = f'sun_path=@"/tmp/.X11-unix/X{s.display}"'
     seen = []
@@ -68,21 +63,19 @@ def scenario_strace(s, rng):
         if line not in seen:
             seen.append(line)
 
-    skipped = 0
-    for i, (pid, name, args, result) in enumerate(calls):
-        if i == 0 or name in CLONE_CALLS:
-            continue
-        if foreign(pid, i):
-            skipped += 1
-            continue
+    for pid, name, args, result in calls[1:]:
         failed = result.startswith("-1")
-        who = "" if pid == program_pid else f" [thread or child {pid}]"
+        who = "" if pid == program_pid else f" [thread {pid}]"
         if name in OPEN_CALLS:
             path = re.search(r'"((?:[^"\\]|\\.)*)"', args).group(1)
             flags = "creat" if name == "creat" else args.split(", ")[2]
             if name == "creat" or any(flag in flags for flag in WRITE_FLAGS):
                 report(f"open {path} {flags} = {result}{who}")
                 check(failed or path.startswith("/dev/"), f"the program opened {path} for writing")
+        elif name in CLONE_CALLS:
+            check("CLONE_THREAD" in args, f"the program started a process: {name}({args}) = {result}")
+        elif name == "execve":
+            raise Failure(f"the program runs another program: {args} = {result}")
         elif name == "socket":
             family = args.split(",")[0]
             report(f"socket {family} = {'a socket' if not failed else result}{who}")
@@ -92,10 +85,6 @@ def scenario_strace(s, rng):
         elif name in ("bind", "listen"):
             report(f"{name}({args}) = {result}{who}")
             check(failed, f"the program offers a socket: {name}({args})")
-        elif name == "execve":
-            check(pid != program_pid and '"dbus-launch", "--autolaunch"' in args,
-                  f"the program runs another program: {args}")
-            report(f"execve dbus-launch --autolaunch ... (tried along PATH) = {result}{who}")
         elif name in ("memfd_create", "shmget"):
             report(f"{name}({args}) = {result}{who}")
         else:
@@ -103,7 +92,7 @@ def scenario_strace(s, rng):
             check(failed, f"the program changed the file system: {name}({args}) = {result}")
     for line in seen:
         print("  " + line)
-    if skipped:
-        print(f"  {skipped} calls of dbus-launch and the processes it started, not checked")
     check(any(name == "connect" and x_socket in args and result == "0" for _, name, args, result in calls),
           f"no connection to the display ({x_socket})")
+    if unfinished:
+        raise unfinished

@@ -1,0 +1,105 @@
+"""The program's entry as a desktop starts it: it reads no command line, and every run draws its own test."""
+
+import time
+
+from places import CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, LABEL11, LABEL13
+from xsession import check, frame_extents, geometry
+
+# Arguments that Qt itself takes, each set enough to change the window if they reached it.
+QT_ARGUMENTS = [
+    ["-reverse", "-style", "windows", "-geometry", "10x10+0+0"],
+    ["-qwindowgeometry", "300x200+5+5", "-qwindowtitle", "Другое окно", "-name", "other-class", "-style", "fusion"],
+    ["-platform", "offscreen"],
+    ["-display", ":999"],
+    ["-stylesheet", "missing.qss", "-widgetcount", "-nograb", "-session", "other"],
+]
+
+
+def opening(s, app):
+    """Everything a pupil and the desktop see of a window that has just opened: its title, class, icon, place,
+    frame, and the pixels of its client area but the clock's, which moves on."""
+    x, y, w, h = geometry(s, app.window)
+    pixels = bytearray(s.fb.snapshot((x, y, w, h)))
+    for left, top, width, height in (LABEL11, LABEL13):
+        for row in range(top, top + height):
+            pixels[4 * (row * w + left):4 * (row * w + left + width)] = bytes(4 * width)
+    props = s.x(["xprop", "-id", str(app.window), "WM_NAME", "_NET_WM_NAME", "WM_CLASS", "_NET_WM_ICON",
+                 "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"])
+    return (x, y, w, h), frame_extents(s, app.window), props, bytes(pixels)
+
+
+def scenario_command_line(s, rng):
+    """Started with arguments that Qt would take, the program opens exactly the window it opens without."""
+    app = s.launch()
+    expected = opening(s, app)
+    check(expected[0] == (CLIENT_X, CLIENT_Y, CLIENT_W, CLIENT_H), f"the window opened at {expected[0]}")
+    s.x(["wmctrl", "-i", "-c", hex(app.window)])
+    app.expect_exit()
+    for args in QT_ARGUMENTS:
+        app = s.launch(args=args)
+        seen = opening(s, app)
+        for what, a, b in zip(("place", "frame", "properties", "client area"), expected, seen):
+            check(a == b, f"started with {' '.join(args)}, the window differs in its {what}"
+                  + (f": {b}, not {a}" if what != "client area" else ""))
+        s.x(["wmctrl", "-i", "-c", hex(app.window)])
+        app.expect_exit()
+        print(f"  {' '.join(args)}: the same window")
+
+
+QUESTIONS_READ = 6  # orders of 22 questions begin in 22!/16! = 5.4e7 ways: four runs collide with p < 1.2e-7
+
+
+def question_order(app):
+    """The first questions of a run's order, as the question label shows them (answered to move on)."""
+    shown = [app.question_shown()]
+    for _ in range(QUESTIONS_READ - 1):
+        app.answer(0)
+        app.next_question()
+        shown.append(app.question_shown())
+    check(len(set(shown)) == QUESTIONS_READ, "a question came twice in one run, or its label did not change")
+    return tuple(shown)
+
+
+def start_two_in_one_second(s):
+    """Two runs whose tests start (and so draw their order) within the same second of the clock."""
+    for _ in range(5):
+        first, second = s.launch(), s.launch()
+        # The second below the first, so that both can be clicked.
+        s.x(["xdotool", "windowmove", "--sync", str(second.window), str(CLIENT_X), str(CLIENT_Y + CLIENT_H + 60)])
+        second.origin = geometry(s, second.window)[:2]
+        time.sleep(1.02 - time.time() % 1)
+        began = time.time()
+        first.click("Command1")
+        second.click("Command1")
+        for app in (first, second):
+            app.start_seen()
+        if int(time.time()) == int(began):
+            return first, second
+        for app in (first, second):
+            s.x(["wmctrl", "-i", "-c", hex(app.window)])
+            app.expect_exit()
+    check(False, "two tests could not be started within one second in five tries")
+
+
+def scenario_runs_differ(s, rng):
+    """Two runs started in the same second and two started seconds apart draw four different orders."""
+    runs = list(start_two_in_one_second(s))
+    orders = [question_order(app) for app in runs]
+    for app in runs:
+        s.x(["wmctrl", "-i", "-c", hex(app.window)])
+        app.expect_exit()
+    for _ in range(2):
+        time.sleep(2)
+        app = s.launch()
+        app.start()
+        orders.append(question_order(app))
+        s.x(["wmctrl", "-i", "-c", hex(app.window)])
+        app.expect_exit()
+    names = {}
+    labels = [" ".join(str(names.setdefault(q, len(names) + 1)) for q in order) for order in orders]
+    print("  orders (questions numbered as first seen): " + "; ".join(labels))
+    for i in range(len(orders)):
+        for j in range(i + 1, len(orders)):
+            check(orders[i] != orders[j], f"runs {i + 1} and {j + 1} ({'same second' if j == 1 else 'apart'}) "
+                  f"drew the same order")
+
