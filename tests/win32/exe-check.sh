@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The portable .exe as it is handed out: a GUI program (no console), linked statically, importing
+# only DLLs that every Windows from 7 to 11 has, with its manifest and version information.
+#   exe-check.sh EXE VERSION
+set -euo pipefail
+exe=$1 version=$2
+headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+grep -q 'Subsystem[[:space:]]*00000002[[:space:]]*(Windows GUI)' <<<"$headers" || fail "not a Windows GUI program"
+grep -q '^Magic[[:space:]]*020b' <<<"$headers" || fail "not a 64-bit (PE32+) program"
+# The system's own DLLs only: no C++ runtime, pthreads or any DLL that would have to lie beside it.
+allowed='^(KERNEL32|USER32|GDI32|COMCTL32|UxTheme|msvcrt)\.dll$'
+imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+echo "imports: $(tr '\n' ' ' <<<"$imports")"
+[ -n "$imports" ] || fail "no import table"
+while read -r dll; do
+  [[ $dll =~ $allowed ]] || fail "imports $dll"
+done <<<"$imports"
+
+# The manifest: common controls 6, per-monitor DPI (with the older setting beside it), Windows 7
+# among the versions it is made for.
+for text in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+            '<dpiAwareness' 'PerMonitorV2' '<dpiAware ' '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' \
+            '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' 'level="asInvoker"'; do
+  grep -aqF "$text" "$exe" || fail "the manifest lacks $text"
+done
+# The version information, in UTF-16 as Windows reads it.
+python3 - "$exe" "$version" <<'PY' || status=1
+import sys
+data = open(sys.argv[1], "rb").read()
+for text in ("ProductName", "Тест: единицы измерения информации", "FileDescription",
+             "ProductVersion", sys.argv[2]):
+    if text.encode("utf-16-le") not in data:
+        print(f"FAIL: the version information lacks {text}", file=sys.stderr)
+        sys.exit(1)
+PY
+echo "size: $(stat -c %s "$exe") bytes"
+exit $status
