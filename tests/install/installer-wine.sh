@@ -3,8 +3,8 @@
 # the display of with-desktop with a window manager: a silent install puts the program under
 # Program Files, its shortcut in the all-users Start menu and its entry in Apps & features; the
 # program started from the shortcut's target opens its window and ends when it is closed; a
-# newer installer replaces the install in place; the silent removal that the entry names leaves
-# no file and no registry value of it behind.
+# newer installer replaces the install in place, also where the admin chose another folder; the
+# silent removal that the entry names leaves no file and no registry value of it behind.
 # Usage: installer-wine.sh SETUP VERSION NEWER_SETUP NEWER_VERSION EXE
 set -euo pipefail
 setup=$(readlink -f "$1")
@@ -35,7 +35,7 @@ prefix=$(cat "$work/prefix.path")
 wine() { WINEPREFIX=$prefix WINEDEBUG=-all "$wine64" "$@"; }
 wineserver() { WINEPREFIX=$prefix /usr/lib/wine/wineserver "$@"; }
 drive_c=$prefix/drive_c
-program_dir="$drive_c/Program Files/Information Units Test"
+default_dir='C:\Program Files\Information Units Test'
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$shortcut_name"
 
 # A registry key with all below it, as reg export writes it, in UTF-8.
@@ -61,19 +61,23 @@ entry() {
     | sed 's/="\(.*\)"$/=\1/; s/\\\\/\\/g; s/\\"/"/g'
 }
 value() { sed -n "s/^$1=//p" "$work/entry.txt"; }
-install() {  # SETUP VERSION
-  wine "$1" /S || fail "$(basename "$1") /S ended with status $?"
+unix_path() { local path=${1#C:\\}; echo "$drive_c/${path//\\//}"; }
+install() {  # SETUP VERSION FOLDER [INSTALLER ARGUMENTS...]: FOLDER is where it must be
+  local setup=$1 version=$2 dir=$3
+  shift 3
+  local program_dir
+  program_dir=$(unix_path "$dir")
+  wine "$setup" /S "$@" || fail "$(basename "$setup") /S $* ended with status $?"
   [ -f "$program_dir/informatics-test.exe" ] || fail "no $program_dir/informatics-test.exe"
   cmp -s "$exe" "$program_dir/informatics-test.exe" || fail "the installed program is not the built one"
   [ -f "$program_dir/uninstall.exe" ] || fail "no uninstaller in $program_dir"
   [ -f "$shortcut" ] || fail "no Start menu shortcut $shortcut"
   entry >"$work/entry.txt" || fail "no Apps & features entry $key"
-  local dir='C:\Program Files\Information Units Test'
   local expected
   expected=$(cat <<END
 DisplayIcon=$dir\\informatics-test.exe,0
 DisplayName=$name
-DisplayVersion=$2
+DisplayVersion=$version
 InstallLocation=$dir
 NoModify=dword:00000001
 NoRepair=dword:00000001
@@ -90,11 +94,11 @@ END
   kib=$(du -k --apparent-size -c "$program_dir"/* | tail -1 | cut -f1)
   [ $((16#${size#dword:})) -ge $((kib - 1)) ] && [ $((16#${size#dword:})) -le $((kib + 1)) ] \
     || fail "EstimatedSize is $((16#${size#dword:})) KiB, the files take $kib KiB"
-  echo "installed $2: $(cd "$program_dir" && echo *), shortcut, Apps & features entry of ${kib} KiB"
+  echo "installed $version in $dir: $(cd "$program_dir" && echo *), shortcut, Apps & features entry of ${kib} KiB"
 }
 
 snapshot before
-install "$setup" "$version"
+install "$setup" "$version" "$default_dir"
 
 python3 "$here/lnk.py" "$shortcut" >"$work/lnk.txt"
 target=$(sed -n 's/^target=//p' "$work/lnk.txt")
@@ -118,30 +122,49 @@ app=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "started $target from the shortcut: window '$shown', closed, status 0"
 
-install "$newer_setup" "$newer_version"
-shortcuts=$(find "$drive_c" -iname '*.lnk' -path '*Start Menu*' | grep -c 'единицы измерения') || true
-[ "$shortcuts" -eq 1 ] || fail "$shortcuts Start menu shortcuts after the newer install"
-entries=$(export_key "${key%\\*}" | grep -c "^\"DisplayName\"=\"$name\"") || true
-[ "$entries" -eq 1 ] || fail "$entries Apps & features entries named $name after the newer install"
+# The newer installer over the older one: one program, shortcut and entry, in the older one's folder.
+newer_over_older() {  # FOLDER
+  install "$newer_setup" "$newer_version" "$1"
+  local shortcuts entries
+  shortcuts=$(find "$drive_c" -iname '*.lnk' -path '*Start Menu*' | grep -c 'единицы измерения') || true
+  [ "$shortcuts" -eq 1 ] || fail "$shortcuts Start menu shortcuts after the newer install"
+  entries=$(export_key "${key%\\*}" | grep -c "^\"DisplayName\"=\"$name\"") || true
+  [ "$entries" -eq 1 ] || fail "$entries Apps & features entries named $name after the newer install"
+}
 
-quiet=$(value QuietUninstallString)
-[[ $quiet =~ ^\"([^\"]+)\"\ /S$ ]] || fail "QuietUninstallString is '$quiet'"
-wine "${BASH_REMATCH[1]}" /S || fail "the silent removal ended with status $?"
-# The uninstaller goes on as a copy of itself in a temporary folder: wait for it. Windows cannot
-# delete a running program, so that copy is left for the next start of Windows to delete; the
-# same holds under Wine, and wineboot -r starts the prefix again as Windows would.
-wineserver -w
-(cd "$drive_c" && find . | LC_ALL=C sort) >"$work/removed.files"
-left=$(comm -13 "$work/before.files" "$work/removed.files")
-if [ -n "$left" ] && grep -Eqvx '\./users/[^/]+/Temp/~nsu[^/]*\.tmp(/Un\.exe)?' <<<"$left"; then
-  fail "files left after the removal, besides the uninstaller's copy:"$'\n'"$left"
-fi
-[ -z "$left" ] || echo "left until Windows starts again:"$'\n'"$left"
-DISPLAY= wine wineboot -r >/dev/null 2>&1
-wineserver -w
-snapshot after
-diff "$work/before.files" "$work/after.files" || fail "files left after the removal (above)"
-for hive in HKLM HKCU HKU HKCR; do
-  diff "$work/before.$hive.txt" "$work/after.$hive.txt" || fail "$hive changed by install and removal (above)"
-done
-echo "removed silently: no file, shortcut or registry value left"
+# The removal that the entry names, silent; afterwards the prefix is as it was before the install.
+remove() {
+  local quiet left hive
+  quiet=$(value QuietUninstallString)
+  [[ $quiet =~ ^\"([^\"]+)\"\ /S$ ]] || fail "QuietUninstallString is '$quiet'"
+  wine "${BASH_REMATCH[1]}" /S || fail "the silent removal ended with status $?"
+  # The uninstaller goes on as a copy of itself in a temporary folder: wait for it. Windows
+  # cannot delete a running program, so that copy is left for the next start of Windows to
+  # delete; the same holds under Wine, and wineboot -r starts the prefix again as Windows would.
+  wineserver -w
+  (cd "$drive_c" && find . | LC_ALL=C sort) >"$work/removed.files"
+  left=$(comm -13 "$work/before.files" "$work/removed.files")
+  if [ -n "$left" ] && grep -Eqvx '\./users/[^/]+/Temp/~nsu[^/]*\.tmp(/Un\.exe)?' <<<"$left"; then
+    fail "files left after the removal, besides the uninstaller's copy:"$'\n'"$left"
+  fi
+  [ -z "$left" ] || echo "left until Windows starts again:"$'\n'"$left"
+  DISPLAY= wine wineboot -r >/dev/null 2>&1
+  wineserver -w
+  snapshot after
+  diff "$work/before.files" "$work/after.files" || fail "files left after the removal (above)"
+  for hive in HKLM HKCU HKU HKCR; do
+    diff "$work/before.$hive.txt" "$work/after.$hive.txt" \
+      || fail "$hive changed by install and removal (above)"
+  done
+  echo "removed silently: no file, shortcut or registry value left"
+}
+
+newer_over_older "$default_dir"
+remove
+
+# /D= takes no quotes, and Wine quotes an argument with a space: a folder name without one.
+chosen_dir='C:\Информатика'
+install "$setup" "$version" "$chosen_dir" "/D=$chosen_dir"
+newer_over_older "$chosen_dir"
+[ ! -e "$(unix_path "$default_dir")" ] || fail "the newer installer made $default_dir too"
+remove
