@@ -5,13 +5,15 @@
 # program started from the shortcut's target opens its window and ends when it is closed; a
 # newer installer replaces the install in place, also where the admin chose another folder; the
 # silent removal that the entry names leaves no file and no registry value of it behind.
-# Usage: installer-wine.sh SETUP VERSION NEWER_SETUP NEWER_VERSION EXE
+# Usage: installer-wine.sh WINDOWS_VERSION SETUP VERSION NEWER_SETUP NEWER_VERSION EXE
+#   WINDOWS_VERSION: what Wine reports (win7, win10)
 set -euo pipefail
-setup=$(readlink -f "$1")
-version=$2
-newer_setup=$(readlink -f "$3")
-newer_version=$4
-exe=$(readlink -f "$5")
+windows_version=$1
+setup=$(readlink -f "$2")
+version=$3
+newer_setup=$(readlink -f "$4")
+newer_version=$5
+exe=$(readlink -f "$6")
 here=$(dirname "$(readlink -f "$0")")
 wine_prefix=$here/../win32/wine-prefix
 wine64=/usr/lib/wine/wine64
@@ -29,7 +31,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$wine_prefix" make "$work/prefix.path" win10
+"$wine_prefix" make "$work/prefix.path" "$windows_version"
 prefix=$(cat "$work/prefix.path")
 # Only the Windows programs get WINEPREFIX: wine-prefix remove ends every process that has it.
 wine() { WINEPREFIX=$prefix WINEDEBUG=-all "$wine64" "$@"; }
