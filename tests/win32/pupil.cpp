@@ -9,7 +9,6 @@ namespace {
 
 Pupil* watching = nullptr;
 constexpr int ClicksOnOk = 3;
-constexpr DWORD QuietMs = 40;
 constexpr UINT SystemTimer = 0x118;
 
 std::wstring ClassOf(HWND window) {
@@ -54,8 +53,9 @@ expected::Rect RectOf(HWND control) {
   return {place.left, place.top, place.right - place.left, place.bottom - place.top};
 }
 
-Pupil::Pupil(Form1& form)
+Pupil::Pupil(Form1& form, DWORD quietMs)
     : form_(form),
+      quietMs_(quietMs),
       watch_(SetTimer(nullptr, 0, 10, Watch)),
       hook_(SetWindowsHookExW(WH_GETMESSAGE, CountTicks, nullptr, GetCurrentThreadId())) {
   if (watching != nullptr) throw std::logic_error("one pupil at a time");
@@ -85,7 +85,7 @@ void Pupil::Settle() {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    if (GetTickCount() - last >= QuietMs) return;
+    if (GetTickCount() - last >= quietMs_) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
 }

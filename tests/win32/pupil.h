@@ -26,7 +26,8 @@ struct BoxSeen {
 // box that opens is read and closed by a click on its OK button.
 class Pupil {
  public:
-  explicit Pupil(Form1& form);
+  // Between two actions the window's messages run until none has come for quietMs.
+  explicit Pupil(Form1& form, DWORD quietMs = 40);
   ~Pupil();
   Pupil(const Pupil&) = delete;
   Pupil& operator=(const Pupil&) = delete;
@@ -54,6 +55,7 @@ class Pupil {
   void Look();
 
   Form1& form_;
+  DWORD quietMs_;
   UINT_PTR watch_;
   HHOOK hook_;
   HWND box_ = nullptr;
