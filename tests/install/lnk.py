@@ -20,8 +20,7 @@ def c_string(data, at, wide):
 
 def main(path):
     data = open(path, "rb").read()
-    size, = struct.unpack_from("<I", data, 0)
-    if size != 0x4C or data[4:20] != bytes.fromhex("0114020000000000c000000000000046"):
+    if data[:4] != b"\x4c\0\0\0" or data[4:20] != bytes.fromhex("0114020000000000c000000000000046"):
         sys.exit(f"{path}: not a shell link")
     flags, = struct.unpack_from("<I", data, 0x14)
     at = 0x4C
@@ -31,13 +30,13 @@ def main(path):
     fields = {}
     if flags & HAS_LINK_INFO:
         info_size, header_size, info_flags = struct.unpack_from("<III", data, at)
-        if info_flags & 1:  # VolumeIDAndLocalBasePath
-            if header_size >= 0x24:
-                offset, = struct.unpack_from("<I", data, at + 0x1C)
-                fields["target"] = c_string(data, at + offset, True)
-            else:
-                offset, = struct.unpack_from("<I", data, at + 0x10)
-                fields["target"] = c_string(data, at + offset, False)
+        if info_flags & 1:  # VolumeIDAndLocalBasePath: the target is base path + suffix
+            wide_paths = header_size >= 0x24
+            base_at, suffix_at = (0x1C, 0x20) if wide_paths else (0x10, 0x18)
+            base, = struct.unpack_from("<I", data, at + base_at)
+            suffix, = struct.unpack_from("<I", data, at + suffix_at)
+            fields["target"] = (c_string(data, at + base, wide_paths)
+                                + c_string(data, at + suffix, wide_paths))
         at += info_size
     wide = bool(flags & IS_UNICODE)
     for flag, key in ((HAS_NAME, "description"), (HAS_RELATIVE_PATH, "relative_path"),
