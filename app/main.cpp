@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,9 @@ static void StartNoSessionBus() {
 
 int main(int, char* argv[]) {
   StartNoSessionBus();  // before any thread reads the environment
+  // One heap for all threads: what the start-up threads free is then reused by the window instead
+  // of staying in heaps of their own.
+  mallopt(M_ARENA_MAX, 1);
   std::thread fonts(ReadFontConfiguration);
   // The program takes no arguments: Qt is shown none of them either.
   int argc = 1;
