@@ -6,11 +6,11 @@ import re
 import subprocess
 import time
 
-from places import (BOX_TITLE, BUTTONS, COMMAND1, COMMAND1_YELLOW, COMMAND4, BUTTON_GREEN, GRADE_RED, LABEL11,
-                    LABEL13, LABEL14, LABEL1, LABEL4, LABEL6, LABEL7, BACKGROUND, CLOCK_GREEN, PICTURE1, STATUS_RED,
-                    TITLE, TITLE_PICTURE_GREEN, centre, option_row)
+from places import (BACKGROUND, BOX_TITLE, BUTTON_GREEN, BUTTONS, CLIENT_H, CLIENT_X, CLIENT_Y, CLOCK_GREEN,
+                    COMMAND1, COMMAND1_YELLOW, COMMAND4, GRADE_RED, LABEL1, LABEL4, LABEL6, LABEL7, LABEL11, LABEL13,
+                    LABEL14, PICTURE1, STATUS_RED, TITLE, TITLE_PICTURE_GREEN, centre, option_row)
 from desktop import ends_with_parent
-from xsession import Failure, Framebuffer, check, geometry, net_atoms, wait_until, window_state
+from xsession import REACTION, Failure, Framebuffer, check, geometry, net_atoms, wait_until, window_state
 
 
 PLAIN_TITLE = "plain window"
@@ -46,7 +46,8 @@ class Session:
         # can be given the same window id, and the old window's leave-taking then moves the new one (seen:
         # mutter put it where the old frame was).
         ended = {app.window for app in self.apps if not app.running()}
-        wait_until(lambda: not ended & self.client_list(), 3, "the window manager to let go of ended runs' windows")
+        wait_until(lambda: not ended & self.client_list(), REACTION,
+                   "the window manager to let go of ended runs' windows")
         app = App(self, list(wrapper), list(args))
         self.apps.append(app)
         return app
@@ -69,11 +70,11 @@ class Session:
         proc = subprocess.Popen(["xev", "-name", PLAIN_TITLE, "-geometry", "300x200+1100+800"], env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=ends_with_parent)
         self.processes.append(proc)
-        window = wait_until(lambda: self.windows("^" + PLAIN_TITLE + "$"), 5, "the plain window")[0]
+        window = wait_until(lambda: self.windows("^" + PLAIN_TITLE + "$"), REACTION, "the plain window")[0]
 
         def taken_on():
             return window_state(self, window)[2] == "Normal" and net_atoms(self, window, "_NET_WM_ALLOWED_ACTIONS")
-        wait_until(taken_on, 5, "the window manager to take on the plain window")
+        wait_until(taken_on, REACTION, "the window manager to take on the plain window")
         return proc, window
 
     def click_screen(self, x, y):
@@ -104,11 +105,12 @@ class App:
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=open(self.stderr_path, "wb"), preexec_fn=ends_with_parent)
         self.wrapped = bool(wrapper)
-        self.window = wait_until(self._find_window, 10, "the program's window")
+        self.window = wait_until(self._find_window, REACTION, "the program's window")
         self.origin = geometry(session, self.window)[:2]
         # Mapped is not yet painted: the opening state is what the pupil first sees.
         try:
-            wait_until(lambda: self.title_picture_shown() and self.command1_shown(), 5, "the window's opening state")
+            wait_until(lambda: self.title_picture_shown() and self.command1_shown(), REACTION,
+                       "the window's opening state")
         except Failure as failure:
             raise Failure(f"{failure}: title picture {'' if self.title_picture_shown() else 'not '}shown, Command1 "
                           f"{'' if self.command1_shown() else 'not '}painted flat in its yellow")
@@ -143,6 +145,13 @@ class App:
     def stderr(self):
         with open(self.stderr_path, errors="replace") as f:
             return f.read()
+
+    def move_below(self):
+        """Moves the window below where it opens, so that it and another run's can both be seen and clicked."""
+        x, y = CLIENT_X, CLIENT_Y + CLIENT_H + 60
+        self.session.x(["xdotool", "windowmove", "--sync", str(self.window), str(x), str(y)])
+        wait_until(lambda: geometry(self.session, self.window)[1] >= y - 20, REACTION, "the window to move")
+        self.origin = geometry(self.session, self.window)[:2]
 
     def to_screen(self, r):
         return (self.origin[0] + r[0], self.origin[1] + r[1], r[2], r[3])
@@ -206,7 +215,7 @@ class App:
         pid = self.pid
         return self.session.windows("^" + re.escape(BOX_TITLE) + "$", pid) if pid else []
 
-    def wait_box(self, timeout=3):
+    def wait_box(self, timeout=REACTION):
         boxes = wait_until(self.boxes, timeout, "a message box")
         check(len(boxes) == 1, f"{len(boxes)} message boxes open at once")
         return boxes[0]
@@ -214,7 +223,7 @@ class App:
     def close_box(self, box, key="Return"):
         """Closes a message box from the keyboard, as a pupil would: it has the focus, OK is its button."""
         self.session.x(["xdotool", "windowactivate", "--sync", str(box), "key", "--clearmodifiers", key])
-        wait_until(lambda: box not in self.boxes(), 3, "the message box to close")
+        wait_until(lambda: box not in self.boxes(), REACTION, "the message box to close")
         check(self.running(), "the program ended when its message box was closed")
 
     def expect_box(self, action, key="Return"):
@@ -237,7 +246,7 @@ class App:
             check(not self.boxes(), "an unexpected message box came up")
             time.sleep(0.03)
 
-    def expect_exit(self, timeout=10):
+    def expect_exit(self, timeout=REACTION):
         """The program ends with exit code 0, asking nothing (at once, but a slow machine may take seconds)."""
         deadline = time.monotonic() + timeout
         while self.running():
@@ -261,24 +270,25 @@ class App:
 
     def start_seen(self):
         """The window shows a started test."""
-        wait_until(lambda: not self.title_picture_shown(), 3, "the title picture to go")
-        wait_until(self.command4_shown, 3, "Command4 in place of Command1")
+        wait_until(lambda: not self.title_picture_shown(), REACTION, "the title picture to go")
+        wait_until(self.command4_shown, REACTION, "Command4 in place of Command1")
         check(not self.command1_shown(), "Command1 still shown after the start")
         self.expect_quiet(0.1)
 
     def answer(self, row):
         """Selects the option on a row and has it checked: the status line must say it was accepted."""
         self.click(row)
-        wait_until(lambda: self.selected_rows() == [row], 3, f"the option on row {row} to be selected alone")
+        wait_until(lambda: self.selected_rows() == [row], REACTION,
+                   f"the option on row {row} to be selected alone")
         self.click("Command2")
-        wait_until(lambda: self.answer_accepted_shown() or self.boxes(), 3, "the answer to be accepted")
+        wait_until(lambda: self.answer_accepted_shown() or self.boxes(), REACTION, "the answer to be accepted")
         check(not self.boxes(), f"a message box came up on checking the option of row {row}")
 
     def next_question(self):
         """Moves on: the status line clears and the question number changes."""
         number = self.snapshot(LABEL6)
         self.click("Command4")
-        wait_until(lambda: not self.answer_accepted_shown() and self.snapshot(LABEL6) != number, 3,
+        wait_until(lambda: not self.answer_accepted_shown() and self.snapshot(LABEL6) != number, REACTION,
                    "the next question")
         check(not self.boxes(), "a message box came up on moving on")
         check(not self.selected_rows(), "an option is still selected on the next question")

@@ -22,7 +22,8 @@ from places import SCREEN_H, SCREEN_W  # noqa: E402
 from scenarios_entry import scenario_command_line, scenario_runs_differ  # noqa: E402
 from scenarios_random import scenario_random_clicks  # noqa: E402
 from scenarios_strace import scenario_strace  # noqa: E402
-from scenarios_test import scenario_before_start, scenario_below_five, scenario_two_copies, scenario_whole_test  # noqa: E402,E501
+from scenarios_test import (scenario_before_start, scenario_below_five, scenario_two_copies,  # noqa: E402
+                            scenario_whole_test)
 from scenarios_wm import scenario_close_box, scenario_window_manager, scenario_window_manager_hints  # noqa: E402
 from app import Session  # noqa: E402
 from xsession import Failure  # noqa: E402

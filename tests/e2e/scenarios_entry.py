@@ -8,7 +8,8 @@ from xsession import check, frame_extents, geometry
 # Arguments that Qt itself takes, each set enough to change the window if they reached it.
 QT_ARGUMENTS = [
     ["-reverse", "-style", "windows", "-geometry", "10x10+0+0"],
-    ["-qwindowgeometry", "300x200+5+5", "-qwindowtitle", "Другое окно", "-name", "other-class", "-style", "fusion"],
+    ["-qwindowgeometry", "300x200+5+5", "-qwindowtitle", "Другое окно", "-name", "other-class",
+     "-style", "fusion"],
     ["-platform", "offscreen"],
     ["-display", ":999"],
     ["-stylesheet", "missing.qss", "-widgetcount", "-nograb", "-session", "other"],
@@ -64,9 +65,7 @@ def start_two_in_one_second(s):
     """Two runs whose tests start (and so draw their order) within the same second of the clock."""
     for _ in range(5):
         first, second = s.launch(), s.launch()
-        # The second below the first, so that both can be clicked.
-        s.x(["xdotool", "windowmove", "--sync", str(second.window), str(CLIENT_X), str(CLIENT_Y + CLIENT_H + 60)])
-        second.origin = geometry(s, second.window)[:2]
+        second.move_below()
         time.sleep(1.02 - time.time() % 1)
         began = time.time()
         first.click("Command1")

@@ -1,7 +1,7 @@
 """Scenarios of whole and partial tests, one run or two at once."""
 
 from places import CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, LABEL11, LABEL13
-from xsession import check, geometry, wait_until
+from xsession import check, geometry
 
 
 def scenario_before_start(s, rng):
@@ -105,10 +105,7 @@ def scenario_two_copies(s, rng):
     check(first.window != second.window, "both runs share one window")
     for app in (first, second):
         check(geometry(s, app.window) == (CLIENT_X, CLIENT_Y, CLIENT_W, CLIENT_H), "a window opened elsewhere")
-    # Put the second one below the first so that both can be seen and clicked.
-    s.x(["xdotool", "windowmove", "--sync", str(second.window), str(CLIENT_X), str(CLIENT_Y + CLIENT_H + 60)])
-    wait_until(lambda: geometry(s, second.window)[1] >= CLIENT_Y + CLIENT_H + 40, 3, "the second window to move")
-    second.origin = geometry(s, second.window)[:2]
+    second.move_below()
     check(geometry(s, first.window)[:2] == first.origin, "the first window moved with the second")
 
     second.start()

@@ -4,7 +4,8 @@ import re
 import time
 
 from places import CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y
-from xsession import check, drag_window, frame_extents, geometry, net_atoms, wait_until, window_state
+from xsession import (REACTION, check, drag_window, frame_extents, geometry, net_atoms, wait_until,
+                      window_state)
 from scenarios_test import answer_questions
 
 
@@ -118,7 +119,7 @@ def scenario_window_manager(s, rng):
         _, viewable, _ = state(app)
         print(f"  {what}: {'minimised by openbox' if not viewable else 'refused'}")
         s.x(["xdotool", "windowactivate", "--sync", str(app.window)])
-        wait_until(lambda: state(app)[:2] == (expected, True), 3, "the window back in place")
+        wait_until(lambda: state(app)[:2] == (expected, True), REACTION, "the window back in place")
         check(app.running() and app.title_picture_shown(), "the window did not come back as it was")
     app.start()
     app.answer(rng.randrange(4))
@@ -179,14 +180,15 @@ def scenario_window_manager_hints(s, rng):
         # program's.
         attempt(app.window)
         attempt(window)
-        wait_until(lambda: window_state(s, window) != before, 3, f"{what} to change the plain window")
+        wait_until(lambda: window_state(s, window) != before, REACTION, f"{what} to change the plain window")
         time.sleep(0.1)
         plain.terminate()
         plain.wait()
         where = window_state(s, app.window)
         check(where == opening, f"{what} took effect: {where}")
         check(app.running() and not app.boxes(), f"the program ended or asked something on {what}")
-        wait_until(lambda: app.title_picture_shown() and app.command1_shown(), 2, f"the opening state after {what}")
+        wait_until(lambda: app.title_picture_shown() and app.command1_shown(), REACTION,
+                   f"the opening state after {what}")
         print(f"  {what}: refused")
     s.x(["wmctrl", "-i", "-c", hex(app.window)])
     app.expect_exit()

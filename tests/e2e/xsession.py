@@ -8,6 +8,12 @@ import sys
 import time
 
 
+# How long the program or the window manager may take to answer an action: seconds on a slow machine (a
+# sanitizer build on two busy cores), where it takes milliseconds otherwise. Waits end as soon as the answer
+# is there.
+REACTION = 10
+
+
 class Failure(Exception):
     pass
 

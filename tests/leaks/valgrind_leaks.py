@@ -2,8 +2,9 @@
 """Takes the built program through a short test under valgrind's memcheck and fails on memory that the
 program's own code loses.
 
-The program runs on a desktop of its own (tests/desktop) with openbox, as a pupil starts it; xdotool clicks through a start,
-a refused check and its message box, five answered questions, the grade and its message box, and the end.
+The program runs on a desktop of its own (tests/desktop) with openbox, as a pupil starts it; xdotool clicks
+through a start, a refused check and its message box, five answered questions, the grade and its message box,
+and the end.
 Then valgrind's report must hold no block definitely lost, and no other memcheck error, with a frame in
 engine/, ui/ or app/. What Qt, fontconfig or D-Bus lose on their own for the life of the process is listed
 and passed over.
