@@ -50,7 +50,10 @@ Function User32(const char* name) {
 
 UINT DpiOf(HWND window) {
   static const auto getDpiForWindow = User32<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
-  if (getDpiForWindow != nullptr && window != nullptr) return getDpiForWindow(window);
+  // 0 when it fails.
+  if (getDpiForWindow != nullptr && window != nullptr) {
+    if (const UINT dpi = getDpiForWindow(window); dpi != 0) return dpi;
+  }
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);

@@ -1,0 +1,73 @@
+// The window on a scaled monitor (WIN32_TEST_DPI dots per inch, set in the prefix before the run):
+// the window asks for per-monitor DPI, so every place, size and font follows the scale, and the
+// text is drawn in fonts of that size instead of being stretched.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+#include "pupil.h"
+#include "scripted_random.h"
+#include "window.h"
+
+namespace {
+
+int Scaled(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+
+TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
+  const char* given = std::getenv("WIN32_TEST_DPI");
+  ASSERT_NE(given, nullptr);
+  const int dpi = std::atoi(given);
+  ScriptedRandom random({}, [bits = std::mt19937_64(3)]() mutable {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
+  });
+  Form1 form(random);
+  Pupil pupil(form);
+  form.Show();
+  pupil.Settle();
+
+  using UserDpi = UINT(WINAPI*)(HWND);
+  const auto dpiOf = reinterpret_cast<UserDpi>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  ASSERT_NE(dpiOf, nullptr);
+  EXPECT_EQ(static_cast<int>(dpiOf(form.window())), dpi) << "the window is aware of the scale";
+
+  const expected::Rect client = expected::Window.clientTwips;
+  RECT inside;
+  GetClientRect(form.window(), &inside);
+  POINT origin{0, 0};
+  ClientToScreen(form.window(), &origin);
+  EXPECT_EQ((expected::Rect{origin.x, origin.y, inside.right, inside.bottom}),
+            (expected::Rect{Scaled(client.left, dpi), Scaled(client.top, dpi),
+                            Scaled(client.width, dpi), Scaled(client.height, dpi)}));
+  for (const expected::ControlLook& look : expected::Controls) {
+    SCOPED_TRACE(NameOf(look.control));
+    const HWND control = form.control(look.control);
+    EXPECT_EQ(RectOf(control),
+              (expected::Rect{Scaled(look.twips.left, dpi), Scaled(look.twips.top, dpi),
+                              Scaled(look.twips.width, dpi), Scaled(look.twips.height, dpi)}));
+    if (!look.font) continue;
+    LOGFONTW font{};
+    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)),
+                           sizeof font, &font));
+    EXPECT_EQ(font.lfHeight, -std::lround(look.font->points * dpi / 72));
+  }
+
+  // The title picture grows with the scale; its lettering grows by the square of it.
+  const Shot shot = Shot::Of(form.window());
+  const char* version = std::getenv("WIN32_TEST_VERSION");
+  shot.Save(std::string("win32-") + (version != nullptr ? version : "windows") + "-" + given +
+            "dpi-open.bmp");
+  const expected::Rect picture = RectOf(form.control(Control::Picture1));
+  EXPECT_EQ(shot.At(picture.left + picture.width / 2, picture.top + 5), expected::TitleBackground);
+  const double scale = dpi / 96.0;
+  EXPECT_GT(shot.Count(picture, expected::TitleLettering), static_cast<int>(500 * scale * scale));
+  EXPECT_EQ(shot.At(5, inside.bottom / 2), expected::LightGreen);
+  const expected::Rect command1 = RectOf(form.control(Control::Command1));
+  EXPECT_EQ(shot.At(command1.left + Scaled(120, dpi), command1.top + command1.height / 2),
+            expected::Yellow);
+}
+
+}  // namespace
