@@ -16,6 +16,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -28,6 +29,7 @@ WINDOW_MANAGERS = {
 }
 DEFAULT_SCREEN = "1280x1024x24"
 START_TIMEOUT = 20  # seconds for each of Xvfb, the bus and the window manager
+START_ATTEMPTS = 3
 
 PR_SET_PDEATHSIG, PR_SET_CHILD_SUBREAPER = 1, 36
 # What would tie a program to the machine's own session.
@@ -90,13 +92,21 @@ class Desktop:
         self.runtime = os.path.join(self.tmp, "runtime")
         for d in (self.home, self.runtime):
             os.mkdir(d, 0o700)
-        try:
-            self._start()
-        except BaseException:
-            self.keep_files = True
-            self.__exit__(None, None, None)
-            raise
-        return self
+        # Another X server started at the same moment, by hand or by xvfb-run, may take the display that Xvfb
+        # reported, or remove its socket: then a fresh Xvfb picks another.
+        for attempt in range(1, START_ATTEMPTS + 1):
+            try:
+                self._start()
+                return self
+            except DesktopError:
+                if attempt == START_ATTEMPTS:
+                    self.keep_files = True
+                    self.__exit__(None, None, None)
+                    raise
+                self._end_processes()
+            except BaseException:
+                self.__exit__(None, None, None)
+                raise
 
     def _start(self):
         self.framebuffer = os.path.join(self.tmp, "Xvfb_screen0") if self.want_framebuffer else None
@@ -165,7 +175,13 @@ class Desktop:
             xvfb = self._spawn(args, pass_fds=(write_end,))
         finally:
             os.close(write_end)
-        return self._read_line(xvfb, read_end, "Xvfb")
+        number = self._read_line(xvfb, read_end, "Xvfb")
+        with socket.socket(socket.AF_UNIX) as connection:
+            try:
+                connection.connect(f"\0/tmp/.X11-unix/X{number}")
+            except OSError as error:
+                raise DesktopError(f"Xvfb reported display :{number}, which does not answer: {error}")
+        return number
 
     def _start_bus(self):
         read_end, write_end = os.pipe()
@@ -196,6 +212,14 @@ class Desktop:
         self.keep_files = True
 
     def __exit__(self, *exc):
+        self._end_processes()
+        if self.keep_files:
+            print(f"desktop: logs in {self.tmp}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+        return False
+
+    def _end_processes(self):
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
@@ -204,12 +228,8 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        self.processes = []
         self._end_the_rest()
-        if self.keep_files:
-            print(f"desktop: logs in {self.tmp}", file=sys.stderr)
-        else:
-            shutil.rmtree(self.tmp, ignore_errors=True)
-        return False
 
     def _end_the_rest(self):
         """Ends what the started processes left behind (the bus's services), and reaps it."""
