@@ -57,6 +57,24 @@ VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
   SetRegView 64
 !macroend
 
+; Windows can neither replace nor delete a program that runs, and a pupil may have left it open:
+; until it is closed, the install or removal waits, or without a window (/S) ends with
+; ERROR_SHARING_VIOLATION instead of leaving the old program behind as though it had worked.
+!macro RequireProgramClosed
+  ${DoWhile} ${FileExists} "$INSTDIR\informatics-test.exe"
+    ClearErrors
+    FileOpen $0 "$INSTDIR\informatics-test.exe" a
+    ${IfNot} ${Errors}
+      FileClose $0
+      ${Break}
+    ${EndIf}
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Программа «${PRODUCT}» открыта. Закройте её и нажмите «Повтор»." /SD IDCANCEL IDRETRY`
+      SetErrorLevel 32
+      Quit
+    ${EndIf}
+  ${Loop}
+!macroend
+
 Function .onInit
   !insertmacro RequireAdmin
 FunctionEnd
@@ -66,6 +84,7 @@ Function un.onInit
 FunctionEnd
 
 Section
+  !insertmacro RequireProgramClosed
   SetOutPath "$INSTDIR"
   File "/oname=informatics-test.exe" "${EXE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -87,6 +106,7 @@ SectionEnd
 
 ; Only what the installer put there: anything else in the folder stays, and so does the folder.
 Section Uninstall
+  !insertmacro RequireProgramClosed
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\informatics-test.exe"
   Delete "$INSTDIR\uninstall.exe"

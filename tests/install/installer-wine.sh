@@ -109,19 +109,27 @@ target=$(sed -n 's/^target=//p' "$work/lnk.txt")
 [ "$(sed -n 's/^icon=//p' "$work/lnk.txt")" = "$target" ] || fail "the shortcut's icon is not the program's"
 [ "$(sed -n 's/^icon_index=//p' "$work/lnk.txt")" = 0 ] || fail "the shortcut's icon is not the first"
 
-wine "$target" >"$work/program.log" 2>&1 &
-app=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Тест 2' | head -1) \
-  || fail "the program from the shortcut opened no window within 30 s"
-shown=$(xdotool getwindowname "$window")
-[ "$shown" = "$title" ] || fail "the window's title is '$shown'"
-wmctrl -i -c "$window"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the program still runs 10 s after its window was closed"
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+# Starts PROGRAM (a Windows path) and waits for its window; close_window closes it as the close
+# box does and expects the program to end with status 0.
+open_window() {  # PROGRAM
+  wine "$1" >"$work/program.log" 2>&1 &
+  app=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Тест 2' | head -1) \
+    || fail "$1 opened no window within 30 s"
+  shown=$(xdotool getwindowname "$window")
+  [ "$shown" = "$title" ] || fail "the window's title is '$shown'"
+}
+close_window() {
+  local status=0
+  wmctrl -i -c "$window"
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program still runs 10 s after its window was closed"
+  wait "$app" || status=$?
+  app=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+open_window "$target"
+close_window
 echo "started $target from the shortcut: window '$shown', closed, status 0"
 
 # The newer installer over the older one: one program, shortcut and entry, in the older one's folder.
@@ -167,6 +175,27 @@ remove
 # /D= takes no quotes, and Wine quotes an argument with a space: a folder name without one.
 chosen_dir='C:\Информатика'
 install "$setup" "$version" "$chosen_dir" "/D=$chosen_dir"
+
+# While the program runs, it can be neither replaced nor removed: the newer installer and the
+# uninstaller say so with their status (ERROR_SHARING_VIOLATION) and leave the install as it was.
+# The uninstaller's status comes back only when _?= names its folder, so that it runs in place
+# and not as a copy of itself.
+refused() {  # WHAT PROGRAM [ARGUMENTS...]
+  local what=$1 status=0
+  shift
+  export_key HKLM >"$work/running.reg"
+  wine "$@" || status=$?
+  [ "$status" -eq 32 ] || fail "$what with the program open ended with status $status, not 32"
+  export_key HKLM | diff "$work/running.reg" - || fail "$what with the program open changed the registry"
+  cmp -s "$exe" "$(unix_path "$chosen_dir")/informatics-test.exe" || fail "$what changed the program"
+  [ -f "$(unix_path "$chosen_dir")/uninstall.exe" ] || fail "$what removed the uninstaller"
+  [ -f "$shortcut" ] || fail "$what with the program open removed the shortcut"
+}
+open_window "$chosen_dir\informatics-test.exe"
+refused "the newer installer" "$newer_setup" /S
+refused "the removal" "$chosen_dir\uninstall.exe" /S "_?=$chosen_dir"
+close_window
+echo "with the program open, the newer installer and the removal refused (status 32) and changed nothing"
 newer_over_older "$chosen_dir"
 [ ! -e "$(unix_path "$default_dir")" ] || fail "the newer installer made $default_dir too"
 remove
