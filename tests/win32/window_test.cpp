@@ -378,6 +378,43 @@ TEST_F(Win32Window, WhatTheScreenShows) {
   EXPECT_EQ(at(started, face(Control::Command4)), expected::ButtonGreen);
 }
 
+// At the last question Command4 stands out of sight and out of the mouse's reach; from the
+// keyboard it still refuses before the check and does nothing after it.
+TEST_F(Win32Window, TheLastQuestion) {
+  pupil_.Click(Control::Command1);
+  for (int n = 1; n < QuestionCount; ++n) {
+    pupil_.Click(OptionOf(RightSlot()));
+    pupil_.Click(Control::Command2);
+    pupil_.Click(Control::Command4);
+  }
+  ASSERT_TRUE(Shows(QuestionCount));
+  const HWND next = Of(Control::Command4);
+  EXPECT_EQ(RectOf(next).left, expected::OutOfSightPixels.left);
+  EXPECT_EQ(RectOf(next).top, expected::OutOfSightPixels.top);
+  EXPECT_TRUE(IsWindowVisible(next));
+  RECT place;
+  GetWindowRect(next, &place);
+  EXPECT_NE(WindowFromPoint({place.left + 5, place.top + 5}), next);
+
+  int presses = 0;
+  while (GetFocus() != next && presses++ < 8) pupil_.Press(VK_TAB);
+  ASSERT_EQ(GetFocus(), next) << "still a stop of the Tab key";
+  pupil_.Press(VK_SPACE);
+  const std::vector<BoxSeen> boxes = pupil_.TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes.front().text, expected::PressCheck.prompt);
+  pupil_.Click(OptionOf(RightSlot()));
+  pupil_.Click(Control::Command2);
+  const TestState checked = form_.state();
+  SetFocus(next);
+  pupil_.Press(VK_SPACE);
+  EXPECT_TRUE(pupil_.TakeBoxes().empty());
+  EXPECT_EQ(form_.state(), checked);
+  pupil_.Click(Control::Command3);
+  ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
+  EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(5));
+}
+
 // Tab and Shift+Tab in the table's order over what is shown; Space and Enter press the button
 // with the focus; Enter and Esc elsewhere do nothing; the arrows choose among the options.
 TEST_F(Win32Window, TheKeyboard) {
