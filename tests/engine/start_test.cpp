@@ -284,4 +284,19 @@ TEST(ClockRandom, DrawsWithinZeroAndOneAndShufflesAPermutation) {
   EXPECT_LE(state.LayoutRoll, 199);
 }
 
+// Seeded in whole seconds, two windows opened in the same second would draw the same test.
+TEST(ClockRandom, SeededTwiceInARowDrawsTwoSequences) {
+  ClockRandom first;
+  ClockRandom second;
+  first.Randomize();
+  second.Randomize();
+  std::vector<double> a;
+  std::vector<double> b;
+  for (int i = 0; i < 4; ++i) {
+    a.push_back(first.Next());
+    b.push_back(second.Next());
+  }
+  EXPECT_NE(a, b);
+}
+
 }  // namespace
