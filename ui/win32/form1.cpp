@@ -120,19 +120,28 @@ Form1::Form1(RandomSource& random) : random_(random) {
   windowClass.lpszClassName = WindowClass;
   RegisterClassExW(&windowClass);
 
-  const RECT client{Pixels(Form1ScreenLeft, dpi_), Pixels(Form1ScreenTop, dpi_),
-                    Pixels(Form1ScreenLeft + Form1ClientWidth, dpi_),
-                    Pixels(Form1ScreenTop + Form1ClientHeight, dpi_)};
-  const RECT outer = WindowRectFor(client, WindowStyle, dpi_);
-  CreateWindowExW(0, WindowClass, Wide(Form1Caption).c_str(), WindowStyle, outer.left, outer.top,
-                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
+  const auto outer = [](UINT dpi) {
+    const RECT client{Pixels(Form1ScreenLeft, dpi), Pixels(Form1ScreenTop, dpi),
+                      Pixels(Form1ScreenLeft + Form1ClientWidth, dpi),
+                      Pixels(Form1ScreenTop + Form1ClientHeight, dpi)};
+    return WindowRectFor(client, WindowStyle, dpi);
+  };
+  RECT place = outer(dpi_);
+  CreateWindowExW(0, WindowClass, Wide(Form1Caption).c_str(), WindowStyle, place.left, place.top,
+                  place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance,
                   this);
 
   At(Control::Form1) = {nullptr, window_, 0, 0, Form1BackColor, nullptr};
   for (const ControlRow& row : Form1Controls) Create(row);
   Stack();
   // On a monitor of another scale than the system's, the window learns its own only now.
-  Scale(DpiOf(window_));
+  if (const UINT dpi = DpiOf(window_); dpi != dpi_) {
+    place = outer(dpi);
+    SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    dpi_ = dpi;
+  }
+  Scale(dpi_);
   SetEnabled(Control::Timer1, true);
 }
 
