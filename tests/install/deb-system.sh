@@ -21,17 +21,27 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 work=$(mktemp -d)
+# The package is the machine's, not this build tree's: another run of this test (another tree,
+# another user) waits until this one is done, and this one for it.
+exec 9>>/tmp/informatics-test.deb-system.lock
+flock -w 600 9 || fail "another run of this test held the lock for 10 minutes"
+# dpkg keeps a purged package's name in some states; only a package with files counts.
+known() {
+  case $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) in
+    '' | not-installed) return 1 ;;
+  esac
+}
 purge() {
   "${as_root[@]}" apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=30 "$package" \
     >"$work/purge.log" 2>&1
 }
 cleanup() {
-  dpkg-query -W "$package" >/dev/null 2>&1 && purge
+  known && purge
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-if dpkg-query -W "$package" >/dev/null 2>&1; then
+if known; then
   echo "purging $package left from an earlier run"
   purge || { cat "$work/purge.log"; fail "cannot purge the earlier $package"; }
 fi
@@ -57,7 +67,7 @@ unset QT_QPA_PLATFORM
   "$here/window-check.sh" "$command" "$title" 794 428 "$(sed -n 's/^StartupWMClass=//p' "$desktop")"
 
 purge || { cat "$work/purge.log"; fail "apt-get remove --purge failed"; }
-dpkg-query -W "$package" >/dev/null 2>&1 && fail "dpkg still knows $package"
+known && fail "dpkg still knows $package"
 left=$(while read -r path; do
          [ -d "$path" ] || [ ! -e "$path" ] || echo "$path"
        done <"$work/files"
