@@ -52,6 +52,11 @@ class Session:
         self.apps.append(app)
         return app
 
+    def launch_again(self, app):
+        """Closes a run and starts a fresh one."""
+        app.close()
+        return self.launch()
+
     def client_list(self):
         """The windows the window manager manages."""
         out = self.x(["xprop", "-root", "_NET_CLIENT_LIST"])
@@ -254,6 +259,11 @@ class App:
             check(time.monotonic() < deadline, f"the program did not end within {timeout} s")
             time.sleep(0.02)
         check(self.proc.returncode == 0, f"exit code {self.proc.returncode}, expected 0\n{self.stderr()}")
+
+    def close(self):
+        """Closes the window through the window manager, as its close box does; the program must end."""
+        self.session.x(["wmctrl", "-i", "-c", hex(self.window)])
+        self.expect_exit()
 
     def kill(self):
         if self.running():

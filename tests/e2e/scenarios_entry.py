@@ -34,16 +34,14 @@ def scenario_command_line(s, rng):
     app = s.launch()
     expected = opening(s, app)
     check(expected[0] == (CLIENT_X, CLIENT_Y, CLIENT_W, CLIENT_H), f"the window opened at {expected[0]}")
-    s.x(["wmctrl", "-i", "-c", hex(app.window)])
-    app.expect_exit()
+    app.close()
     for args in QT_ARGUMENTS:
         app = s.launch(args=args)
         seen = opening(s, app)
         for what, a, b in zip(("place", "frame", "properties", "client area"), expected, seen):
             check(a == b, f"started with {' '.join(args)}, the window differs in its {what}"
                   + (f": {b}, not {a}" if what != "client area" else ""))
-        s.x(["wmctrl", "-i", "-c", hex(app.window)])
-        app.expect_exit()
+        app.close()
         print(f"  {' '.join(args)}: the same window")
 
 
@@ -75,8 +73,7 @@ def start_two_in_one_second(s):
         if int(time.time()) == int(began):
             return first, second
         for app in (first, second):
-            s.x(["wmctrl", "-i", "-c", hex(app.window)])
-            app.expect_exit()
+            app.close()
     check(False, "two tests could not be started within one second in five tries")
 
 
@@ -85,15 +82,13 @@ def scenario_runs_differ(s, rng):
     runs = list(start_two_in_one_second(s))
     orders = [question_order(app) for app in runs]
     for app in runs:
-        s.x(["wmctrl", "-i", "-c", hex(app.window)])
-        app.expect_exit()
+        app.close()
     for _ in range(2):
         time.sleep(2)
         app = s.launch()
         app.start()
         orders.append(question_order(app))
-        s.x(["wmctrl", "-i", "-c", hex(app.window)])
-        app.expect_exit()
+        app.close()
     names = {}
     labels = [" ".join(str(names.setdefault(q, len(names) + 1)) for q in order) for order in orders]
     print("  orders (questions numbered as first seen): " + "; ".join(labels))

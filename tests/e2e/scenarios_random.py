@@ -86,5 +86,4 @@ def scenario_random_clicks(s, rng):
             check(geometry(s, app.window) == (CLIENT_X, CLIENT_Y, CLIENT_W, CLIENT_H), f"{where}: window moved")
     print(f"  {clicks} clicks in {runs} run(s) ({runs - 1} ended by Exit): {starts} start(s), {grades} grade(s), "
           f"{boxes} message box(es) closed")
-    s.x(["wmctrl", "-i", "-c", hex(app.window)])
-    app.expect_exit()
+    app.close()

@@ -98,9 +98,7 @@ def scenario_window_manager(s, rng):
         ("Alt + right drag", drag("3", "alt")),
     ]
     for what, attempt in refused:  # each on a fresh run, so that one that takes effect spoils no other
-        s.x(["wmctrl", "-i", "-c", hex(app.window)])
-        app.expect_exit()
-        app = s.launch()
+        app = s.launch_again(app)
         attempt(app)
         time.sleep(0.3)
         where, viewable, atoms = state(app)
@@ -123,8 +121,7 @@ def scenario_window_manager(s, rng):
         check(app.running() and app.title_picture_shown(), "the window did not come back as it was")
     app.start()
     app.answer(rng.randrange(4))
-    s.x(["wmctrl", "-i", "-c", hex(app.window)])
-    app.expect_exit()
+    app.close()
 
 
 def scenario_window_manager_hints(s, rng):
@@ -171,9 +168,7 @@ def scenario_window_manager_hints(s, rng):
         ("Super + middle drag", drag("2", "super")),
     ]
     for what, attempt in attempts:  # each on a fresh run, so that one that takes effect spoils no other
-        s.x(["wmctrl", "-i", "-c", hex(app.window)])
-        app.expect_exit()
-        app = s.launch()
+        app = s.launch_again(app)
         plain, window = s.plain_window()
         before = window_state(s, window)
         # The window manager takes requests in turn: once the plain window has changed, it has dealt with the
@@ -190,5 +185,4 @@ def scenario_window_manager_hints(s, rng):
         wait_until(lambda: app.title_picture_shown() and app.command1_shown(), REACTION,
                    f"the opening state after {what}")
         print(f"  {what}: refused")
-    s.x(["wmctrl", "-i", "-c", hex(app.window)])
-    app.expect_exit()
+    app.close()
