@@ -56,11 +56,16 @@ TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
   }
 
   // The title picture grows with the scale; its lettering grows by the square of it.
-  const Shot shot = Shot::Of(form.window());
+  // As soon as the screen shows the picture: the X server may lag behind Wine.
+  const expected::Rect picture = RectOf(form.control(Control::Picture1));
+  Shot shot = Shot::Of(form.window());
+  for (int tries = 0; tries < 100 && shot.Count(picture, expected::TitleLettering) == 0; ++tries) {
+    pupil.Settle();
+    shot = Shot::Of(form.window());
+  }
   const char* version = std::getenv("WIN32_TEST_VERSION");
   shot.Save(std::string("win32-") + (version != nullptr ? version : "windows") + "-" + given +
             "dpi-open.bmp");
-  const expected::Rect picture = RectOf(form.control(Control::Picture1));
   EXPECT_EQ(shot.At(picture.left + picture.width / 2, picture.top + 5), expected::TitleBackground);
   const double scale = dpi / 96.0;
   EXPECT_GT(shot.Count(picture, expected::TitleLettering), static_cast<int>(500 * scale * scale));

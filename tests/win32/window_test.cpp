@@ -107,6 +107,18 @@ class Win32Window : public ::testing::Test {
     return painted;
   }
 
+  // The screen as soon as it shows what the window has drawn: the X server may lag behind Wine on
+  // a loaded machine.
+  template <typename Ready>
+  Shot ShotWhen(Ready ready) {
+    Shot shot = Shot::Of(form_.window());
+    for (int tries = 0; tries < 100 && !ready(shot); ++tries) {
+      pupil_.Settle();
+      shot = Shot::Of(form_.window());
+    }
+    return shot;
+  }
+
   bool Shows(int n) const {
     return form_.GetCaption(Control::Label6) == std::to_string(n) &&
            form_.state().QuestionNumber == n;
@@ -315,7 +327,9 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
   EXPECT_FALSE(IsWindowVisible(Of(Control::Command4)));
   EXPECT_FALSE(IsWindowVisible(Of(Control::Label7)));
   EXPECT_FALSE(form_.timerRunning());
-  const Shot graded = Shot::Of(form_.window());
+  const Shot graded = ShotWhen([](const Shot& shot) {
+    return shot.Count(expected::Look(Control::Label14).pixels, expected::GradeRed) > 50;
+  });
   graded.Save(ShotName("graded"));
   EXPECT_GT(graded.Count(expected::Look(Control::Label14).pixels, expected::GradeRed), 50);
 
@@ -339,7 +353,8 @@ TEST_F(Win32Window, WhatTheScreenShows) {
   const auto at = [](const Shot& shot, std::pair<int, int> point) {
     return shot.At(point.first, point.second);
   };
-  const Shot open = Shot::Of(form_.window());
+  const Shot open = ShotWhen(
+      [&](const Shot& shot) { return at(shot, face(Control::Command2)) == expected::ButtonGreen; });
   ASSERT_EQ(open.width(), expected::Window.clientPixels.width);
   ASSERT_EQ(open.height(), expected::Window.clientPixels.height);
   EXPECT_EQ(open.At(5, 200), expected::LightGreen);
@@ -362,7 +377,10 @@ TEST_F(Win32Window, WhatTheScreenShows) {
   }
 
   pupil_.Click(Control::Command1);
-  const Shot started = Shot::Of(form_.window());
+  const Shot started = ShotWhen([&](const Shot& shot) {
+    return shot.Count(picture, expected::TitleBackground) == 0 &&
+           shot.Count(expected::Look(Control::Frame1).pixels, expected::Purple) > 0;
+  });
   // Where the picture was, the frame with its caption in purple and the answers in dark green.
   EXPECT_EQ(started.Count(picture, expected::TitleBackground), 0);
   EXPECT_GT(started.Count(expected::Look(Control::Frame1).pixels, expected::Purple), 50);
