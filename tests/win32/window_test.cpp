@@ -573,3 +573,34 @@ TEST(Win32Prefix, ReportsTheWindowsVersionItWasMadeFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the window's font names come to in this prefix: Liberation Sans, which has Arial's metrics,
+// for both, as the prefix is made; on Windows they are the fonts themselves.
+TEST(Win32Prefix, TheWindowsFontNamesResolveToLiberationSans) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (std::string_view family : {expected::Arial, expected::SansSerif}) {
+    LOGFONTW wanted{};
+    wanted.lfHeight = -16;
+    wanted.lfCharSet = RUSSIAN_CHARSET;
+    const std::wstring name = Wide(family);
+    name.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    const HFONT font = CreateFontIndirectW(&wanted);
+    const HGDIOBJ old = SelectObject(dc, font);
+    std::vector<char> metrics(GetOutlineTextMetricsW(dc, 0, nullptr));
+    ASSERT_FALSE(metrics.empty()) << family << ": no outline font";
+    auto* outline = reinterpret_cast<OUTLINETEXTMETRICW*>(metrics.data());
+    GetOutlineTextMetricsW(dc, static_cast<UINT>(metrics.size()), outline);
+    // The name of the face drawn; the family keeps the name asked for.
+    const auto* realised = reinterpret_cast<const wchar_t*>(
+        metrics.data() + reinterpret_cast<std::uintptr_t>(outline->otmpFaceName));
+    EXPECT_EQ(Utf8(realised), "Liberation Sans") << family;
+    EXPECT_EQ(outline->otmTextMetrics.tmCharSet, RUSSIAN_CHARSET) << family;
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+}
+
+}  // namespace
