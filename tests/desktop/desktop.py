@@ -167,8 +167,11 @@ class Desktop:
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
-        args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp",
-                "-nocursor"]  # no pointer drawn over what a test reads of the screen
+        # -noreset: the server stays as it is when its last client goes (a probe, a test's tool), so that a
+        # client connecting at that moment does not lose its connection to a reset. -nocursor: no pointer
+        # drawn over what a test reads of the screen.
+        args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset",
+                "-nocursor"]
         if self.framebuffer:
             args += ["-fbdir", self.tmp]
         try:

@@ -106,9 +106,10 @@ class App:
     def __init__(self, session, wrapper, args):
         self.session = session
         self.stderr_path = os.path.join(session.tmp, f"app{len(session.apps)}.stderr")
-        self.proc = subprocess.Popen(wrapper + [session.program] + args, env=session.env, cwd=session.cwd,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=open(self.stderr_path, "wb"), preexec_fn=ends_with_parent)
+        with open(self.stderr_path, "wb") as stderr:  # the program keeps its own copy
+            self.proc = subprocess.Popen(wrapper + [session.program] + args, env=session.env, cwd=session.cwd,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
+                                         preexec_fn=ends_with_parent)
         self.wrapped = bool(wrapper)
         self.window = wait_until(self._find_window, REACTION, "the program's window")
         self.origin = geometry(session, self.window)[:2]
