@@ -20,14 +20,6 @@ constexpr std::array<std::string_view, AllEvents.size()> EventNames = {
     "Command3", "Command4", "Command4-key", "Tick",    "Tick-in-box",
 };
 
-// The controls whose look is compared after every event.
-constexpr std::array<Control, 18> Watched = {
-    Control::Label1,   Control::Label4,   Control::Label6,   Control::Label7,   Control::Label8,
-    Control::Label11,  Control::Label13,  Control::Label14,  Control::Frame1,   Control::Option1,
-    Control::Option2,  Control::Option3,  Control::Option4,  Control::Command1, Control::Command2,
-    Control::Command3, Control::Command4, Control::Picture1,
-};
-
 std::string Text(int n) { return std::to_string(n); }
 std::string Text(bool b) { return b ? "True" : "False"; }
 std::string Text(const std::string& s) { return "\"" + s + "\""; }

@@ -13,6 +13,30 @@
 // Plays lists of pupil events on the engine (through the recording window) and on the model side
 // by side, checking after every event.
 
+// The controls whose look is compared after every event.
+inline constexpr std::array<Control, 18> Watched = {
+    Control::Label1,   Control::Label4,   Control::Label6,   Control::Label7,   Control::Label8,
+    Control::Label11,  Control::Label13,  Control::Label14,  Control::Frame1,   Control::Option1,
+    Control::Option2,  Control::Option3,  Control::Option4,  Control::Command1, Control::Command2,
+    Control::Command3, Control::Command4, Control::Picture1,
+};
+
+// What a mouse click on each control a pupil clicks is to the model, for the plays on a window.
+struct MouseTarget {
+  Control control;
+  Event event;
+};
+inline constexpr std::array<MouseTarget, 8> MouseTargets = {{
+    {Control::Command1, Event::Command1},
+    {Control::Command2, Event::Command2},
+    {Control::Command3, Event::Command3},
+    {Control::Command4, Event::Command4},
+    {Control::Option1, Event::Option1},
+    {Control::Option2, Event::Option2},
+    {Control::Option3, Event::Option3},
+    {Control::Option4, Event::Option4},
+}};
+
 struct Failure {
   int event;  // index of the event after which a check failed; -1 for the window as it opened
   std::string what;

@@ -26,30 +26,6 @@
 
 namespace {
 
-// The controls whose look is compared after every event.
-constexpr std::array<Control, 18> Watched = {
-    Control::Label1,   Control::Label4,   Control::Label6,   Control::Label7,   Control::Label8,
-    Control::Label11,  Control::Label13,  Control::Label14,  Control::Frame1,   Control::Option1,
-    Control::Option2,  Control::Option3,  Control::Option4,  Control::Command1, Control::Command2,
-    Control::Command3, Control::Command4, Control::Picture1,
-};
-
-// What a mouse click on each control a pupil clicks is to the model.
-struct MouseTarget {
-  Control control;
-  Event event;
-};
-constexpr std::array<MouseTarget, 8> MouseTargets = {{
-    {Control::Command1, Event::Command1},
-    {Control::Command2, Event::Command2},
-    {Control::Command3, Event::Command3},
-    {Control::Command4, Event::Command4},
-    {Control::Option1, Event::Option1},
-    {Control::Option2, Event::Option2},
-    {Control::Option3, Event::Option3},
-    {Control::Option4, Event::Option4},
-}};
-
 constexpr std::array<Control, 4> CommandButtons = {Control::Command1, Control::Command2,
                                                    Control::Command3, Control::Command4};
 

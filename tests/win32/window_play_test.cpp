@@ -19,28 +19,6 @@ namespace {
 
 constexpr int MaxRunEvents = 300;
 
-constexpr std::array<Control, 18> Watched = {
-    Control::Label1,   Control::Label4,   Control::Label6,   Control::Label7,   Control::Label8,
-    Control::Label11,  Control::Label13,  Control::Label14,  Control::Frame1,   Control::Option1,
-    Control::Option2,  Control::Option3,  Control::Option4,  Control::Command1, Control::Command2,
-    Control::Command3, Control::Command4, Control::Picture1,
-};
-
-struct MouseTarget {
-  Control control;
-  Event event;
-};
-constexpr std::array<MouseTarget, 8> MouseTargets = {{
-    {Control::Command1, Event::Command1},
-    {Control::Command2, Event::Command2},
-    {Control::Command3, Event::Command3},
-    {Control::Command4, Event::Command4},
-    {Control::Option1, Event::Option1},
-    {Control::Option2, Event::Option2},
-    {Control::Option3, Event::Option3},
-    {Control::Option4, Event::Option4},
-}};
-
 bool IsOption(Control control) {
   return control == Control::Option1 || control == Control::Option2 ||
          control == Control::Option3 || control == Control::Option4;
