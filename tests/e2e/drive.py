@@ -50,8 +50,12 @@ USAGE = f"usage: drive.py PROGRAM {{{'|'.join(SCENARIOS)}}} [SEED]"
 
 
 def main():
+    if sys.argv[1:] in (["--help"], ["-h"]):
+        print(USAGE)
+        return 0
     if len(sys.argv) not in (3, 4) or sys.argv[2] not in SCENARIOS:
-        sys.exit(USAGE)
+        print(USAGE, file=sys.stderr)
+        return 2
     program, name = sys.argv[1], sys.argv[2]
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else int(time.time() * 1000) % 1000000
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))

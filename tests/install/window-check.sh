@@ -4,6 +4,9 @@
 # and expects COMMAND to end with status 0. WM_CLASS is the class that docks match to the menu entry.
 # Usage: window-check.sh COMMAND TITLE WIDTH HEIGHT WM_CLASS
 set -euo pipefail
+usage="usage: window-check.sh COMMAND TITLE WIDTH HEIGHT WM_CLASS"
+[ "${1:-}" != --help ] || { echo "$usage"; exit 0; }
+[ $# -eq 5 ] || { echo "$usage" >&2; exit 2; }
 command=$1
 title=$2
 width=$3

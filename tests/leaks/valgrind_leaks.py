@@ -184,6 +184,13 @@ def describe(error, source_dir, depth):
 
 
 def main():
+    usage = "usage: valgrind_leaks.py PROGRAM SOURCE_DIR"
+    if sys.argv[1:] in (["--help"], ["-h"]):
+        print(usage)
+        return 0
+    if len(sys.argv) != 3:
+        print(usage, file=sys.stderr)
+        return 2
     program, source_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     if ".debug_info" not in subprocess.run(["readelf", "-S", program], capture_output=True, text=True).stdout:
         print("SKIPPED: the program was built without debug information, so its frames cannot be told apart")
