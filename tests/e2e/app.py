@@ -2,18 +2,45 @@
 the screen shows of it, its message boxes, and the steps of a test as a pupil takes them."""
 
 import os
+import random
 import re
 import subprocess
 import time
 
-from places import (BACKGROUND, BOX_TITLE, BUTTON_GREEN, BUTTONS, CLIENT_H, CLIENT_X, CLIENT_Y, CLOCK_GREEN,
+from places import (SCREEN_H, SCREEN_W, BACKGROUND, BOX_TITLE, BUTTON_GREEN, BUTTONS, CLIENT_H, CLIENT_X, CLIENT_Y, CLOCK_GREEN,
                     COMMAND1, COMMAND1_YELLOW, COMMAND4, GRADE_RED, LABEL1, LABEL4, LABEL6, LABEL7, LABEL11, LABEL13,
                     LABEL14, PICTURE1, STATUS_RED, TITLE, TITLE_PICTURE_GREEN, centre, option_row)
-from desktop import ends_with_parent
+from desktop import Desktop, ends_with_parent
 from xsession import REACTION, Failure, Framebuffer, check, geometry, net_atoms, wait_until, window_state
 
 
 PLAIN_TITLE = "plain window"
+
+
+def run_scenario(name, scenario, seed, make_session, wm="openbox", bus=True):
+    """Runs a scenario on a desktop of its own, with a session that make_session makes of it; on a failure
+    keeps the screen and the logs and says where. Returns whether it passed."""
+    print(f"{name}: seed {seed}")
+    started = time.monotonic()
+    passed = False
+    with Desktop(screen=f"{SCREEN_W}x{SCREEN_H}x24", wm=wm, bus=bus, framebuffer=True) as desktop:
+        s = make_session(desktop)
+        try:
+            scenario(s, random.Random(seed))
+            passed = True
+        except Failure as failure:
+            print(f"FAILED: {failure}")
+        finally:
+            if not passed:
+                desktop.keep()
+                print(f"screen at the end: {s.screenshot('failure')}")
+                for app in s.apps:
+                    if app.stderr():
+                        print(f"program's stderr:\n{app.stderr()}")
+            s.stop()
+    if passed:
+        print(f"{name}: passed in {time.monotonic() - started:.1f} s")
+    return passed
 
 
 class Session:

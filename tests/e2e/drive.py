@@ -10,23 +10,19 @@ exit code and the screen itself (Xvfb's framebuffer, mapped from its file).
 """
 
 import os
-import random
 import signal
 import sys
 import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-from desktop import Desktop  # noqa: E402
-from places import SCREEN_H, SCREEN_W  # noqa: E402
 from scenarios_entry import scenario_command_line, scenario_runs_differ  # noqa: E402
 from scenarios_random import scenario_random_clicks  # noqa: E402
 from scenarios_strace import scenario_strace  # noqa: E402
 from scenarios_test import (scenario_before_start, scenario_below_five, scenario_two_copies,  # noqa: E402
                             scenario_whole_test)
 from scenarios_wm import scenario_close_box, scenario_window_manager, scenario_window_manager_hints  # noqa: E402
-from app import Session  # noqa: E402
-from xsession import Failure  # noqa: E402
+from app import Session, run_scenario  # noqa: E402
 
 SCENARIOS = {
     "before_start": scenario_before_start,
@@ -59,27 +55,8 @@ def main():
     program, name = sys.argv[1], sys.argv[2]
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else int(time.time() * 1000) % 1000000
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    print(f"{name}: seed {seed}")
-    started = time.monotonic()
-    passed = False
-    with Desktop(screen=f"{SCREEN_W}x{SCREEN_H}x24", wm=WINDOW_MANAGER_OF.get(name, "openbox"),
-                 bus=name not in WITHOUT_BUS, framebuffer=True) as desktop:
-        s = Session(program, desktop)
-        try:
-            SCENARIOS[name](s, random.Random(seed))
-            passed = True
-        except Failure as failure:
-            print(f"FAILED: {failure}")
-        finally:
-            if not passed:
-                desktop.keep()
-                print(f"screen at the end: {s.screenshot('failure')}")
-                for app in s.apps:
-                    if app.stderr():
-                        print(f"program's stderr:\n{app.stderr()}")
-            s.stop()
-    if passed:
-        print(f"{name}: passed in {time.monotonic() - started:.1f} s")
+    passed = run_scenario(name, SCENARIOS[name], seed, lambda desktop: Session(program, desktop),
+                          wm=WINDOW_MANAGER_OF.get(name, "openbox"), bus=name not in WITHOUT_BUS)
     return 0 if passed else 1
 
 
