@@ -205,6 +205,7 @@ def main():
             short_test(run)
             code = run.wait_end(40)
         except Failure as failure:
+            desktop.keep()
             print(f"FAILED: {failure} (files in {tmp})")
             return 1
         finally:
