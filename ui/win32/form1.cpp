@@ -32,6 +32,11 @@ std::wstring WithoutAccessKeys(std::string_view text) {
   return shown;
 }
 
+// A caption as the control's class shows it.
+std::wstring Shown(Kind kind, std::string_view text) {
+  return kind == Kind::Frame || kind == Kind::OptionButton ? WithoutAccessKeys(text) : Wide(text);
+}
+
 std::string FromWithoutAccessKeys(std::wstring_view shown) {
   std::wstring text;
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -132,16 +137,15 @@ Form1::Form1(RandomSource& random) : random_(random) {
                   this);
 
   At(Control::Form1) = {nullptr, window_, 0, 0, Form1BackColor, nullptr};
-  for (const ControlRow& row : Form1Controls) Create(row);
-  Stack();
+  // Under Wine each later move, restacking or caption of a child is another call to its server.
+  for (const ControlRow* row : CreationOrder()) Create(*row);
   // On a monitor of another scale than the system's, the window learns its own only now.
   if (const UINT dpi = DpiOf(window_); dpi != dpi_) {
     place = outer(dpi);
     SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left,
                  place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    dpi_ = dpi;
+    Scale(dpi);
   }
-  Scale(dpi_);
   SetEnabled(Control::Timer1, true);
 }
 
@@ -158,14 +162,35 @@ Form1::~Form1() {
   DestroyIcon(smallIcon_);
 }
 
+// Each child is made in its final place, size, caption and font, and lies beneath those made
+// before it: of two overlapping controls the later row lies above, and labels lie beneath all
+// others. The options come after their frame.
+std::vector<const ControlRow*> Form1::CreationOrder() {
+  std::vector<const ControlRow*> order;
+  for (bool labels : {false, true}) {
+    for (auto row = Form1Controls.rbegin(); row != Form1Controls.rend(); ++row) {
+      if ((row->kind == Kind::Label) == labels && row->container == Control::Form1) {
+        order.push_back(&*row);
+      }
+    }
+  }
+  for (const ControlRow& row : Form1Controls) {
+    if (row.container != Control::Form1) order.push_back(&row);
+  }
+  return order;
+}
+
 void Form1::Create(const ControlRow& row) {
   const wchar_t* windowClass =
       row.kind == Kind::Label || row.kind == Kind::PictureBox ? L"STATIC" : L"BUTTON";
   const DWORD extended = row.kind == Kind::PictureBox ? WS_EX_STATICEDGE : 0;
+  const std::wstring caption =
+      row.kind == Kind::PictureBox ? Wide(TitlePictureText) : Shown(row.kind, row.caption);
   const HWND window = CreateWindowExW(
-      extended, windowClass, nullptr, StyleOf(row), 0, 0, 0, 0, At(row.container).window,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row.control))), GetModuleHandleW(nullptr),
-      nullptr);
+      extended, windowClass, caption.c_str(), StyleOf(row), Pixels(row.left, dpi_),
+      Pixels(row.top, dpi_), Pixels(row.width, dpi_), Pixels(row.height, dpi_),
+      At(row.container).window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row.control))),
+      GetModuleHandleW(nullptr), nullptr);
   const Rgb background = row.background.value_or(Form1BackColor);
   At(row.control) = {&row,    window,     row.left,
                      row.top, background, CreateSolidBrush(ColorOf(background))};
@@ -175,27 +200,9 @@ void Form1::Create(const ControlRow& row) {
   if (row.kind == Kind::Frame || row.kind == Kind::CommandButton) {
     SetWindowSubclass(window, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
-  if (row.kind == Kind::PictureBox) {
-    SetWindowTextW(window, Wide(TitlePictureText).c_str());
-  } else {
-    SetCaption(row.control, row.caption);
-  }
-}
-
-// Of two overlapping controls the later row lies above, and labels lie beneath all others.
-void Form1::Stack() {
-  std::vector<HWND> topDown;
-  for (bool labels : {false, true}) {
-    for (auto row = Form1Controls.rbegin(); row != Form1Controls.rend(); ++row) {
-      if ((row->kind == Kind::Label) == labels && row->container == Control::Form1) {
-        topDown.push_back(At(row->control).window);
-      }
-    }
-  }
-  HWND above = HWND_TOP;
-  for (HWND window : topDown) {
-    SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    above = window;
+  // Not drawn yet: the window is shown only once every control is made.
+  if (!row.font.family.empty()) {
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)), FALSE);
   }
 }
 
@@ -521,17 +528,8 @@ void Form1::MoveWithinOptions(int step) {
 
 void Form1::SetCaption(Control control, std::string_view text) {
   const ControlWindow& target = At(control);
-  switch (target.row->kind) {
-    case Kind::Label:
-    case Kind::CommandButton:
-      SetWindowTextW(target.window, Wide(text).c_str());
-      break;
-    case Kind::Frame:
-    case Kind::OptionButton:
-      SetWindowTextW(target.window, WithoutAccessKeys(text).c_str());
-      break;
-    case Kind::PictureBox:
-      break;
+  if (target.row->kind != Kind::PictureBox) {
+    SetWindowTextW(target.window, Shown(target.row->kind, text).c_str());
   }
 }
 

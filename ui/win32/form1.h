@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "clock_random.h"
 #include "form1_layout.h"
@@ -68,8 +69,8 @@ class Form1 final : public FormsToolkit {
   const ControlWindow& At(Control control) const {
     return controls_.at(static_cast<std::size_t>(control));
   }
+  static std::vector<const ControlRow*> CreationOrder();
   void Create(const ControlRow& row);
-  void Stack();
   // Places, sizes and fonts for the monitor's dots per inch.
   void Scale(UINT dpi);
   void Place(const ControlWindow& control);
