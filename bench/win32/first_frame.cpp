@@ -9,14 +9,26 @@
 
 namespace {
 
-HHOOK sentHook = nullptr;
 HHOOK retrievedHook = nullptr;
 
-// Posted behind each paint: posted messages come before the next WM_PAINT, so when this one
-// arrives with no paint due, every window has painted.
+// Posted at the start and behind each paint: posted messages come before the next WM_PAINT, so
+// when this one arrives with a window shown and no paint due, every window has painted.
 constexpr UINT PaintDone = WM_APP + 0x3a7;
 
-void AfterPaint() { PostThreadMessageW(GetCurrentThreadId(), PaintDone, 0, 0); }
+void PostPaintDone() { PostThreadMessageW(GetCurrentThreadId(), PaintDone, 0, 0); }
+
+bool AnyShown() {
+  BOOL shown = FALSE;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        if (!IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<BOOL*>(found) = TRUE;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  return shown != FALSE;
+}
 
 void Report() {
   PROCESS_MEMORY_COUNTERS counters{};
@@ -28,22 +40,20 @@ void Report() {
   ExitProcess(0);
 }
 
-// UpdateWindow sends the window its first WM_PAINT.
-LRESULT CALLBACK Sent(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION && reinterpret_cast<const CWPRETSTRUCT*>(lParam)->message == WM_PAINT) {
-    AfterPaint();
-  }
-  return CallNextHookEx(sentHook, code, wParam, lParam);
-}
-
-// The controls' WM_PAINT come through the message loop.
+// Only what the message loop retrieves is watched: UpdateWindow has painted before the loop
+// starts, and the controls' later WM_PAINT come through the loop. A hook on every sent message
+// would cost a window of many controls more than a bare one: under Wine each hooked message is
+// a call to its server.
 LRESULT CALLBACK Retrieved(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && wParam == PM_REMOVE) {
     const auto* message = reinterpret_cast<const MSG*>(lParam);
-    if (message->message == WM_PAINT) AfterPaint();
-    if (message->message == PaintDone && message->hwnd == nullptr &&
-        HIWORD(GetQueueStatus(QS_PAINT)) == 0) {
-      Report();
+    if (message->message == WM_PAINT) PostPaintDone();
+    if (message->message == PaintDone && message->hwnd == nullptr) {
+      if (!AnyShown()) {
+        PostPaintDone();
+      } else if (HIWORD(GetQueueStatus(QS_PAINT)) == 0) {
+        Report();
+      }
     }
   }
   return CallNextHookEx(retrievedHook, code, wParam, lParam);
@@ -51,9 +61,9 @@ LRESULT CALLBACK Retrieved(int code, WPARAM wParam, LPARAM lParam) {
 
 // Before the program's entry, on the thread that makes its windows.
 const bool watching = [] {
-  sentHook = SetWindowsHookExW(WH_CALLWNDPROCRET, Sent, nullptr, GetCurrentThreadId());
   retrievedHook = SetWindowsHookExW(WH_GETMESSAGE, Retrieved, nullptr, GetCurrentThreadId());
-  return sentHook != nullptr && retrievedHook != nullptr;
+  PostPaintDone();
+  return retrievedHook != nullptr;
 }();
 
 }  // namespace
