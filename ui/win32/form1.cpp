@@ -152,7 +152,7 @@ Form1::Form1(RandomSource& random) : random_(random) {
 Form1::~Form1() {
   DestroyWindow(window_);
   UnregisterClassW(WindowClass, GetModuleHandleW(nullptr));
-  for (const auto& [spec, font] : fonts_) DeleteObject(font);
+  for (const auto& [key, font] : fonts_) DeleteObject(font);
   for (const ControlWindow& control : controls_) {
     if (control.brush != nullptr) DeleteObject(control.brush);
   }
@@ -208,7 +208,7 @@ void Form1::Create(const ControlRow& row) {
 
 void Form1::Scale(UINT dpi) {
   dpi_ = dpi;
-  for (const auto& [spec, font] : fonts_) DeleteObject(font);
+  for (const auto& [key, font] : fonts_) DeleteObject(font);
   fonts_.clear();
   for (const ControlRow& row : Form1Controls) {
     const ControlWindow& control = At(row.control);
@@ -225,13 +225,13 @@ void Form1::Place(const ControlWindow& control) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HFONT Form1::FontOf(const FontSpec& spec) {
-  HFONT& font = fonts_[{spec.family, spec.points, spec.bold}];
+HFONT Form1::FontOf(const FontSpec& given) {
+  HFONT& font = fonts_[{given.family, given.points, given.bold}];
   if (font == nullptr) {
-    const int height = static_cast<int>(std::lround(spec.points * dpi_ / 72));
-    font = CreateFontW(-height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+    const int height = static_cast<int>(std::lround(given.points * dpi_ / 72));
+    font = CreateFontW(-height, 0, 0, 0, given.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, Wide(spec.family).c_str());
+                       DEFAULT_PITCH | FF_DONTCARE, Wide(given.family).c_str());
   }
   return font;
 }
