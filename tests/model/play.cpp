@@ -20,36 +20,6 @@ constexpr std::array<std::string_view, AllEvents.size()> EventNames = {
     "Command3", "Command4", "Command4-key", "Tick",    "Tick-in-box",
 };
 
-std::string Text(int n) { return std::to_string(n); }
-std::string Text(bool b) { return b ? "True" : "False"; }
-std::string Text(const std::string& s) { return "\"" + s + "\""; }
-
-// Keeps the first broken check; describes it only then, so passing checks build no text.
-class Verdict {
- public:
-  template <typename Describe>
-  void Require(bool holds, Describe describe) {
-    if (!holds && !failure_) failure_ = describe();
-  }
-  template <typename T>
-  void Same(const char* what, const T& engine, const T& model) {
-    Require(engine == model, [&] {
-      return std::string(what) + ": engine " + Text(engine) + ", model " + Text(model);
-    });
-  }
-  template <typename T>
-  void Same(Control control, const char* property, const T& engine, const T& model) {
-    Require(engine == model, [&] {
-      return NameOf(control) + " " + std::string(property) + ": engine " + Text(engine) +
-             ", model " + Text(model);
-    });
-  }
-  const std::optional<std::string>& Failed() const { return failure_; }
-
- private:
-  std::optional<std::string> failure_;
-};
-
 bool Places(Control control) {
   return control == Control::Option1 || control == Control::Option2 ||
          control == Control::Option3 || control == Control::Option4 ||
@@ -65,7 +35,7 @@ class Checker {
   }
 
   std::optional<std::string> Check(const Model& model, std::size_t boxesBefore) {
-    Verdict v;
+    Verdict v("engine");
     Invariants(Started(model), model.ended, v);
     State(model, v);
     Window(model, boxesBefore, v);

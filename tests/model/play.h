@@ -37,6 +37,48 @@ inline constexpr std::array<MouseTarget, 8> MouseTargets = {{
     {Control::Option4, Event::Option4},
 }};
 
+// What the plays' failure messages show of a value.
+inline std::string Text(int n) { return std::to_string(n); }
+inline std::string Text(bool b) { return b ? "True" : "False"; }
+inline std::string Text(const std::string& s) { return "\"" + s + "\""; }
+
+// Keeps the first broken check of a step; describes it only then, so passing checks build no text.
+// Other kinds of value are shown by a Text overload of the caller's, found where the value's type
+// is.
+class Verdict {
+ public:
+  // What is held against the model: "engine" or "window".
+  explicit Verdict(const char* side) : side_(side) {}
+
+  template <typename Describe>
+  void Require(bool holds, Describe describe) {
+    if (!holds && !failure_) failure_ = describe();
+  }
+  template <typename T>
+  void Same(std::string_view subject, std::string_view property, const T& actual, const T& model) {
+    Require(actual == model, [&] {
+      return std::string(subject) + (property.empty() ? "" : " ") + std::string(property) + ": " +
+             side_ + " " + Text(actual) + ", model " + Text(model);
+    });
+  }
+  template <typename T>
+  void Same(std::string_view what, const T& actual, const T& model) {
+    Same(what, {}, actual, model);
+  }
+  template <typename T>
+  void Same(Control control, std::string_view property, const T& actual, const T& model) {
+    Require(actual == model, [&] {
+      return NameOf(control) + " " + std::string(property) + ": " + side_ + " " + Text(actual) +
+             ", model " + Text(model);
+    });
+  }
+  const std::optional<std::string>& Failed() const { return failure_; }
+
+ private:
+  const char* side_;
+  std::optional<std::string> failure_;
+};
+
 struct Failure {
   int event;  // index of the event after which a check failed; -1 for the window as it opened
   std::string what;

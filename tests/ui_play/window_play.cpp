@@ -24,41 +24,15 @@
 #include "scripted_random.h"
 #include "window.h"
 
+// Beside the Qt types, so that the shared Verdict finds them.
+static std::string Text(const QString& s) { return Text(s.toStdString()); }
+static std::string Text(QPoint p) { return "(" + Text(p.x()) + ", " + Text(p.y()) + ")"; }
+static std::string Text(QSize s) { return Text(s.width()) + "x" + Text(s.height()); }
+
 namespace {
 
 constexpr std::array<Control, 4> CommandButtons = {Control::Command1, Control::Command2,
                                                    Control::Command3, Control::Command4};
-
-std::string Text(int n) { return std::to_string(n); }
-std::string Text(bool b) { return b ? "True" : "False"; }
-std::string Text(const std::string& s) { return "\"" + s + "\""; }
-std::string Text(const QString& s) { return Text(s.toStdString()); }
-std::string Text(QPoint p) { return "(" + Text(p.x()) + ", " + Text(p.y()) + ")"; }
-std::string Text(QSize s) { return Text(s.width()) + "x" + Text(s.height()); }
-
-// Keeps the first broken check; describes it only then, so passing checks build no text.
-class Verdict {
- public:
-  template <typename Describe>
-  void Require(bool holds, Describe describe) {
-    if (!holds && !failure_) failure_ = describe();
-  }
-  template <typename T>
-  void Same(std::string_view subject, std::string_view property, const T& window, const T& model) {
-    Require(window == model, [&] {
-      return std::string(subject) + (property.empty() ? "" : " ") + std::string(property) +
-             ": window " + Text(window) + ", model " + Text(model);
-    });
-  }
-  template <typename T>
-  void Same(std::string_view what, const T& window, const T& model) {
-    Same(what, {}, window, model);
-  }
-  const std::optional<std::string>& Failed() const { return failure_; }
-
- private:
-  std::optional<std::string> failure_;
-};
 
 struct BoxShown {
   QString title;
@@ -264,7 +238,7 @@ class Checker {
   }
 
   std::optional<std::string> Check(const Model& m, const std::vector<BoxShown>& boxes) {
-    Verdict v;
+    Verdict v("window");
     Invariants(form_.state(), Started(m), m.ended, v);
     Boxes(m, boxes, v);
     State(m, v);

@@ -30,28 +30,6 @@ bool Places(Control control) {
 
 int Pixels(int twips) { return (twips * 2 + 15) / 30; }
 
-std::string Text(int n) { return std::to_string(n); }
-std::string Text(bool b) { return b ? "True" : "False"; }
-std::string Text(const std::string& s) { return "\"" + s + "\""; }
-
-// Keeps the first broken check; describes it only then.
-class Verdict {
- public:
-  template <typename Describe>
-  void Require(bool holds, Describe describe) {
-    if (!holds && !failure_) failure_ = describe();
-  }
-  template <typename T>
-  void Same(const std::string& what, const T& window, const T& model) {
-    Require(window == model,
-            [&] { return what + ": window " + Text(window) + ", model " + Text(model); });
-  }
-  const std::optional<std::string>& Failed() const { return failure_; }
-
- private:
-  std::optional<std::string> failure_;
-};
-
 // Shown within the window, whatever the window itself is: its own style and its container's.
 bool ShownInForm(Form1& form, HWND control) {
   for (HWND window = control; window != form.window(); window = GetParent(window)) {
@@ -105,7 +83,7 @@ std::optional<Failure> PlayOnWin32Window(std::uint64_t seed, const std::vector<E
     if (form.timerRunning()) SendMessageW(form.window(), WM_TIMER, Form1::Timer1Id, 0);
   };
   const auto check = [&](const std::vector<BoxSeen>& boxes) {
-    Verdict v;
+    Verdict v("window");
     v.Same("message boxes shown", static_cast<int>(boxes.size()), model.box ? 1 : 0);
     if (boxes.size() == 1 && model.box) {
       const BoxSeen& box = boxes.front();
