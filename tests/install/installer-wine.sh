@@ -48,14 +48,31 @@ export_key() {  # KEY
 }
 # What the prefix holds, to compare with after the removal: its files, and its registry in full
 # but for what Wine's display driver writes whenever a program opens the display (its key under a
-# new GUID and its date each time).
+# new GUID and its date each time) and HKLM\Hardware, which Windows and Wine make anew at every
+# start and keep only while the system runs (after the restart below, a snapshot may come before
+# Wine has made it again).
 snapshot() {  # NAME
   (cd "$drive_c" && find . | LC_ALL=C sort) >"$work/$1.files"
-  for hive in HKLM HKCU HKU HKCR; do
-    export_key "$hive" >"$work/$1.$hive.reg" || fail "reg export $hive failed"
-    awk '/^\[/ { skip = index($0, "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\") == 1 }
-         !skip && !/^"DriverDateData"=/' "$work/$1.$hive.reg" >"$work/$1.$hive.txt"
+  # A prefix that has just started is still being set up by wineboot, which makes some keys anew:
+  # the registry counts once two readings in a row agree.
+  local reading hive settled=false
+  rm -f "$work/$1".*.txt "$work/$1".*.last
+  for reading in 1 2 3 4 5 6; do
+    for hive in HKLM HKCU HKU HKCR; do
+      [ ! -f "$work/$1.$hive.txt" ] || mv "$work/$1.$hive.txt" "$work/$1.$hive.last"
+      export_key "$hive" >"$work/$1.$hive.reg" || fail "reg export $hive failed"
+      awk '/^\[/ { skip = index($0, "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\") == 1 ||
+                         $0 == "[HKEY_LOCAL_MACHINE\\Hardware]" ||
+                         index($0, "[HKEY_LOCAL_MACHINE\\Hardware\\") == 1 }
+           !skip && !/^"DriverDateData"=/' "$work/$1.$hive.reg" >"$work/$1.$hive.txt"
+    done
+    settled=true
+    for hive in HKLM HKCU HKU HKCR; do
+      cmp -s "$work/$1.$hive.txt" "$work/$1.$hive.last" 2>/dev/null || settled=false
+    done
+    $settled && return 0
   done
+  fail "the registry did not settle for the snapshot '$1'"
 }
 # The uninstall entry's values, as "name=value" lines.
 entry() {
