@@ -14,6 +14,7 @@
 #include "scripted_random.h"
 #include "texts.h"
 #include "unicode.h"
+#include "window.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ bool IsOption(Control control) {
 bool Places(Control control) {
   return IsOption(control) || control == Control::Command4 || control == Control::Picture1;
 }
-
-int Pixels(int twips) { return (twips * 2 + 15) / 30; }
 
 // Shown within the window, whatever the window itself is: its own style and its container's.
 bool ShownInForm(Form1& form, HWND control) {
@@ -122,8 +121,8 @@ std::optional<Failure> PlayOnWin32Window(std::uint64_t seed, const std::vector<E
       v.Same(name + " selected", form.GetValue(control), shown.selected);
       if (Places(control)) {
         const expected::Rect place = RectOf(window);
-        v.Same(name + " left", place.left, Pixels(shown.left));
-        v.Same(name + " top", place.top, Pixels(shown.top));
+        v.Same(name + " left", place.left, expected::Pixels(shown.left));
+        v.Same(name + " top", place.top, expected::Pixels(shown.top));
         v.Same(name + " width", place.width, static_cast<int>(sizes[i].cx));
         v.Same(name + " height", place.height, static_cast<int>(sizes[i].cy));
       }
