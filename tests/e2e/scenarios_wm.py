@@ -118,6 +118,8 @@ def scenario_window_manager(s, rng):
         print(f"  {what}: {'minimised by openbox' if not viewable else 'refused'}")
         s.x(["xdotool", "windowactivate", "--sync", str(app.window)])
         wait_until(lambda: state(app)[:2] == (expected, True), REACTION, "the window back in place")
+        # Mapped again, it is repainted a moment later (under Wine later still): wait for the paint.
+        wait_until(lambda: not app.running() or app.title_picture_shown(), REACTION, "the window repainted")
         check(app.running() and app.title_picture_shown(), "the window did not come back as it was")
     app.start()
     app.answer(rng.randrange(4))
