@@ -1,10 +1,7 @@
-#include <malloc.h>
-
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "form1.h"
 
@@ -20,20 +17,13 @@ static void StartNoSessionBus() {
 }
 
 int main(int, char* argv[]) {
-  StartNoSessionBus();  // before any thread reads the environment
-  // One heap for all threads: what the start-up threads free is then reused by the window instead
-  // of staying in heaps of their own.
-  mallopt(M_ARENA_MAX, 1);
-  std::thread fonts(ReadFontConfiguration);
+  StartNoSessionBus();
   // The program takes no arguments: Qt is shown none of them either.
   int argc = 1;
   QApplication application(argc, argv);
-  std::thread images(DecodeImages);
-  fonts.join();
   SetUpLook();
   ClockRandom random;
   Form1 form(random);
-  images.join();
   form.show();
   return QApplication::exec();
 }

@@ -1,6 +1,5 @@
 #include "form1.h"
 
-#include <fontconfig/fontconfig.h>
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -233,13 +232,6 @@ void SetUpLook() {
   // The 48-pixel image only: every size given here is sent to the window system before the first
   // frame, and the menu entry's icon theme has the larger ones.
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Icon())));
-}
-
-void ReadFontConfiguration() { FcInit(); }
-
-void DecodeImages() {
-  Icon();
-  TitlePicture();
 }
 
 int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }

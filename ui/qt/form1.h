@@ -16,15 +16,6 @@ class QTimer;
 // missing ones and the icon. Call once, after the QApplication and before Form1.
 void SetUpLook();
 
-// Reads the system's font configuration: the longest step before the first frame, and one that
-// needs no window, so the entry runs it on a thread of its own while it makes the QApplication.
-void ReadFontConfiguration();
-
-// Decodes the icon and the title picture, which every window shows. Needs the QApplication but no
-// window, so the entry runs it on a thread of its own while it sets up the look and builds the
-// window, which wait only for what is not decoded yet.
-void DecodeImages();
-
 // Twips to Qt's device-independent pixels.
 int Pixels(int twips);
 
