@@ -308,10 +308,8 @@ std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& ev
   if (auto failed = checker.Check(model, 0)) return Failure{-1, *failed};
   for (std::size_t i = 0; i < events.size() && !model.ended; ++i) {
     const Event event = events[i];
-    // A tick in a box counts only right after the event that opened it.
-    if (event == Event::TickInBox || !Reachable(model, event)) continue;
-    std::size_t last = i;
-    while (last + 1 < events.size() && events[last + 1] == Event::TickInBox) ++last;
+    if (!StartsTurn(model, event)) continue;
+    const std::size_t last = TurnEnd(events, i);
     ticksInBox = last - i;
     const std::size_t boxesBefore = form.MessageBoxes().size();
     std::optional<std::string> failed;
@@ -320,11 +318,7 @@ std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& ev
     } catch (const std::exception& error) {
       failed = std::string("the engine threw: ") + error.what();
     }
-    note(i, event, Apply(model, event));
-    for (i += 1; i <= last; ++i) {
-      if (Reachable(model, Event::TickInBox))
-        note(i, Event::TickInBox, Apply(model, Event::TickInBox));
-    }
+    ApplyTurn(model, events, i, last, note);
     i = last;
     if (!failed) failed = checker.Check(model, boxesBefore);
     if (failed) return Failure{static_cast<int>(i), *failed};

@@ -79,6 +79,32 @@ class Verdict {
   std::optional<std::string> failure_;
 };
 
+// A play takes its events in turns: an event the model can take now, then the ticks that follow
+// it in the list, which fall while the box it opened is still open. A tick in a box counts only
+// right after the event that opened it.
+inline bool StartsTurn(const Model& model, Event event) {
+  return event != Event::TickInBox && Reachable(model, event);
+}
+
+// The index of the last event of the turn that events[first] starts.
+inline std::size_t TurnEnd(const std::vector<Event>& events, std::size_t first) {
+  std::size_t last = first;
+  while (last + 1 < events.size() && events[last + 1] == Event::TickInBox) ++last;
+  return last;
+}
+
+// Moves the model through a turn: its event, then each tick in the box that the model can still
+// take. note(index, event, step) hears every step taken.
+template <typename Note>
+void ApplyTurn(Model& model, const std::vector<Event>& events, std::size_t first, std::size_t last,
+               Note note) {
+  note(first, events[first], Apply(model, events[first]));
+  for (std::size_t i = first + 1; i <= last; ++i) {
+    if (Reachable(model, Event::TickInBox))
+      note(i, Event::TickInBox, Apply(model, Event::TickInBox));
+  }
+}
+
 struct Failure {
   int event;  // index of the event after which a check failed; -1 for the window as it opened
   std::string what;

@@ -394,9 +394,8 @@ std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>
   std::size_t i = 0;
   for (; i < events.size() && !model.ended; ++i) {
     const Event event = events[i];
-    if (event == Event::TickInBox || !Reachable(model, event)) continue;
-    std::size_t last = i;
-    while (last + 1 < events.size() && events[last + 1] == Event::TickInBox) ++last;
+    if (!StartsTurn(model, event)) continue;
+    const std::size_t last = TurnEnd(events, i);
     const std::size_t ticksInBox = last - i;
     std::optional<std::string> failed;
     std::string trouble;
@@ -410,12 +409,9 @@ std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>
     } catch (const std::exception& error) {
       failed = std::string("the window threw: ") + error.what();
     }
-    note(i, event, std::string(NameOf(Apply(model, event))));
-    for (i += 1; i <= last; ++i) {
-      if (Reachable(model, Event::TickInBox)) {
-        note(i, Event::TickInBox, std::string(NameOf(Apply(model, Event::TickInBox))));
-      }
-    }
+    ApplyTurn(model, events, i, last, [&](std::size_t at, Event taken, Step step) {
+      note(at, taken, std::string(NameOf(step)));
+    });
     i = last;
     const int late = timeouts - hands.TicksSent() - realTicks;
     if (late > 0) {

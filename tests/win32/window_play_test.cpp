@@ -151,9 +151,8 @@ std::optional<Failure> PlayOnWin32Window(std::uint64_t seed, const std::vector<E
   std::size_t i = 0;
   for (; i < events.size() && !model.ended; ++i) {
     const Event event = events[i];
-    if (event == Event::TickInBox || !Reachable(model, event)) continue;
-    std::size_t last = i;
-    while (last + 1 < events.size() && events[last + 1] == Event::TickInBox) ++last;
+    if (!StartsTurn(model, event)) continue;
+    const std::size_t last = TurnEnd(events, i);
     const std::size_t ticksInBox = last - i;
     if (ticksInBox > 0) {
       pupil.WhileBoxOpen([&] {
@@ -180,14 +179,11 @@ std::optional<Failure> PlayOnWin32Window(std::uint64_t seed, const std::vector<E
     }
     pupil.WhileBoxOpen({});
     const std::vector<BoxSeen> boxes = pupil.TakeBoxes();
-    const Step step = Apply(model, event);
-    if (trace != nullptr) {
-      *trace += "  " + Text(static_cast<int>(i) + 1) + ". " + std::string(NameOf(event)) + ": " +
+    ApplyTurn(model, events, i, last, [&](std::size_t at, Event taken, Step step) {
+      if (trace == nullptr) return;
+      *trace += "  " + Text(static_cast<int>(at) + 1) + ". " + std::string(NameOf(taken)) + ": " +
                 std::string(NameOf(step)) + "\n";
-    }
-    for (i += 1; i <= last; ++i) {
-      if (Reachable(model, Event::TickInBox)) Apply(model, Event::TickInBox);
-    }
+    });
     i = last;
     // Ticks of the window's own timer while the run is played: one second each, as for the pupil.
     const int late = pupil.RealTicks() - ticksSeen;
