@@ -37,7 +37,7 @@ class Checker {
   std::optional<std::string> Check(const Model& model, std::size_t boxesBefore) {
     Verdict v("engine");
     Invariants(Started(model), model.ended, v);
-    State(model, v);
+    SameState(state_, model, v);
     Window(model, boxesBefore, v);
     return v.Failed();
   }
@@ -104,34 +104,6 @@ class Checker {
     return !started || seen.count() == QuestionCount;
   }
 
-  void State(const Model& m, Verdict& v) {
-    const TestState& s = state_;
-    const bool started = Started(m);
-    const int checked = !started || m.check != Check::Open ? m.question : m.question - 1;
-    v.Same("QuestionNumber", s.QuestionNumber, m.question);
-    v.Same("ErrorCount", s.ErrorCount, m.errors);
-    v.Same("CheckedCount", s.CheckedCount, checked);
-    v.Same("EmptyCheckCount", s.EmptyCheckCount, m.check == Check::Refused ? m.refusals : 0);
-    v.Same("ExitPressCount", s.ExitPressCount, m.exitPresses);
-    v.Same("LayoutRoll", s.LayoutRoll, m.layoutRoll);
-    v.Same("StartCount", s.StartCount, started ? 1 : 0);
-    v.Same("ElapsedSeconds", s.ElapsedSeconds, m.elapsed);
-    if (started && !modelOrderCopied_) {
-      for (int p = 1; p <= QuestionCount; ++p) {
-        modelOrder_[p] = static_cast<std::uint8_t>(m.order[static_cast<std::size_t>(p)]);
-      }
-      modelOrderCopied_ = true;
-    }
-    if (!(s.QuestionOrder == modelOrder_)) {
-      int p = 1;
-      while (s.QuestionOrder[p] == modelOrder_[p]) ++p;
-      v.Require(false, [&] {
-        return "QuestionOrder[" + Text(p) + "]: engine " + Text(int{s.QuestionOrder[p]}) +
-               ", model " + Text(int{modelOrder_[p]});
-      });
-    }
-  }
-
   void Window(const Model& m, std::size_t boxesBefore, Verdict& v) {
     for (std::size_t i = 0; i < Watched.size(); ++i) {
       const Control control = Watched[i];
@@ -170,8 +142,6 @@ class Checker {
   const ControlProperties& timer_ = form_[Control::Timer1];
   QuestionOrderTable soundOrder_;
   bool soundOrderStarted_ = false;
-  QuestionOrderTable modelOrder_;
-  bool modelOrderCopied_ = false;
 };
 
 void Do(RecordingForm& form, Event event) {

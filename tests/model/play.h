@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reference_model.h"
+#include "test_state.h"
 
 // Plays lists of pupil events on the engine (through the recording window) and on the model side
 // by side, checking after every event.
@@ -103,6 +104,25 @@ void ApplyTurn(Model& model, const std::vector<Event>& events, std::size_t first
     if (Reachable(model, Event::TickInBox))
       note(i, Event::TickInBox, Apply(model, Event::TickInBox));
   }
+}
+
+// The test run the engine keeps against the model's: the same for the engine and for each window.
+inline void SameState(const TestState& s, const Model& m, Verdict& v) {
+  const bool started = Started(m);
+  v.Same("QuestionNumber", s.QuestionNumber, m.question);
+  v.Same("ErrorCount", s.ErrorCount, m.errors);
+  v.Same("CheckedCount", s.CheckedCount,
+         !started || m.check != Check::Open ? m.question : m.question - 1);
+  v.Same("EmptyCheckCount", s.EmptyCheckCount, m.check == Check::Refused ? m.refusals : 0);
+  v.Same("ExitPressCount", s.ExitPressCount, m.exitPresses);
+  v.Same("LayoutRoll", s.LayoutRoll, m.layoutRoll);
+  v.Same("StartCount", s.StartCount, started ? 1 : 0);
+  v.Same("ElapsedSeconds", s.ElapsedSeconds, m.elapsed);
+  // The first position that differs, or the last.
+  int p = 1;
+  while (p < QuestionCount && s.QuestionOrder[p] == m.order[static_cast<std::size_t>(p)]) ++p;
+  v.Same("QuestionOrder[" + Text(p) + "]", int{s.QuestionOrder[p]},
+         m.order[static_cast<std::size_t>(p)]);
 }
 
 struct Failure {

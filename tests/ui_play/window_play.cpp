@@ -241,7 +241,7 @@ class Checker {
     Verdict v("window");
     Invariants(form_.state(), Started(m), m.ended, v);
     Boxes(m, boxes, v);
-    State(m, v);
+    SameState(form_.state(), m, v);
     Window(m, v);
     v.Same("draws taken", random_.Taken(), m.draws.Taken());
     v.Same("random source seeded", random_.Seedings(), Started(m) ? 1 : 0);
@@ -260,23 +260,6 @@ class Checker {
     v.Same("message box text", box.text, QString::fromUtf8(m.box->prompt));
     v.Same("message box icon", static_cast<int>(box.icon), static_cast<int>(icon));
     v.Same("message box buttons", static_cast<int>(box.buttons), static_cast<int>(QMessageBox::Ok));
-  }
-
-  void State(const Model& m, Verdict& v) const {
-    const TestState& s = form_.state();
-    const bool started = Started(m);
-    v.Same("QuestionNumber", s.QuestionNumber, m.question);
-    v.Same("ErrorCount", s.ErrorCount, m.errors);
-    v.Same("CheckedCount", s.CheckedCount,
-           !started || m.check != Check::Open ? m.question : m.question - 1);
-    v.Same("EmptyCheckCount", s.EmptyCheckCount, m.check == Check::Refused ? m.refusals : 0);
-    v.Same("ExitPressCount", s.ExitPressCount, m.exitPresses);
-    v.Same("LayoutRoll", s.LayoutRoll, m.layoutRoll);
-    v.Same("ElapsedSeconds", s.ElapsedSeconds, m.elapsed);
-    int p = 1;
-    while (p < QuestionCount && s.QuestionOrder[p] == m.order[static_cast<std::size_t>(p)]) ++p;
-    v.Same("QuestionOrder[" + Text(p) + "]", int{s.QuestionOrder[p]},
-           m.order[static_cast<std::size_t>(p)]);
   }
 
   void Window(const Model& m, Verdict& v) const {

@@ -93,21 +93,7 @@ std::optional<Failure> PlayOnWin32Window(std::uint64_t seed, const std::vector<E
                 [] { return std::string("message box icon"); });
       v.Same("message box with OK only", box.okOnly, true);
     }
-    const TestState& s = form.state();
-    const bool started = Started(model);
-    v.Same("QuestionNumber", s.QuestionNumber, model.question);
-    v.Same("ErrorCount", s.ErrorCount, model.errors);
-    v.Same("CheckedCount", s.CheckedCount,
-           !started || model.check != Check::Open ? model.question : model.question - 1);
-    v.Same("EmptyCheckCount", s.EmptyCheckCount,
-           model.check == Check::Refused ? model.refusals : 0);
-    v.Same("ExitPressCount", s.ExitPressCount, model.exitPresses);
-    v.Same("LayoutRoll", s.LayoutRoll, model.layoutRoll);
-    v.Same("ElapsedSeconds", s.ElapsedSeconds, model.elapsed);
-    for (int p = 1; p <= QuestionCount; ++p) {
-      v.Same("QuestionOrder[" + Text(p) + "]", int{s.QuestionOrder[p]},
-             model.order[static_cast<std::size_t>(p)]);
-    }
+    SameState(form.state(), model, v);
     for (std::size_t i = 0; i < Watched.size(); ++i) {
       const Control control = Watched[i];
       const std::string name = NameOf(control);
@@ -141,7 +127,7 @@ std::optional<Failure> PlayOnWin32Window(std::uint64_t seed, const std::vector<E
     v.Same("window shown", IsWindowVisible(form.window()) != 0, !model.ended);
     v.Same("program ended", pupil.Quit(), model.ended);
     v.Same("draws taken", random.Taken(), model.draws.Taken());
-    v.Same("random source seeded", random.Seedings(), started ? 1 : 0);
+    v.Same("random source seeded", random.Seedings(), Started(model) ? 1 : 0);
     v.Same("draws before the seeding", random.TakenBeforeSeeding(), 0);
     if (!pupil.Trouble().empty()) v.Require(false, [&] { return pupil.Trouble(); });
     return v.Failed();
