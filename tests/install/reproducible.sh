@@ -24,12 +24,12 @@ fi
 build() {  # SOURCE BUILD
   local log=$2.log
   { cmake -S "$1" -B "$2/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-      -DWARNINGS_AS_ERRORS=ON \
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     && cmake --build "$2/linux" --parallel "$(nproc)" \
     && (cd "$2/linux" && cpack -G DEB -B "$2/linux/packages") \
     && if [ -n "$windows" ]; then
          cmake -S "$1" -B "$2/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-           -DWARNINGS_AS_ERRORS=ON -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
+           -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
          && cmake --build "$2/windows" --parallel "$(nproc)"
        fi
   } >"$log" 2>&1 || { cat "$log"; fail "the build in $2 failed"; }
