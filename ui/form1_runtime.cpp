@@ -72,7 +72,8 @@ void Form1Runtime::Closed() {
 }
 
 void Form1Runtime::SetCaption(Control control, std::string_view text) {
-  Require(IsOneOf(control, {Kind::Label, Kind::Frame, Kind::OptionButton}), "SetCaption", control);
+  Require(IsOneOf(control, {Kind::Label, Kind::Frame, Kind::OptionButton, Kind::CommandButton}),
+          "SetCaption", control);
   At(control).caption = text;
   window_.DrawCaption(control, text);
   const Spoken* spoken = SpokenOf(control);
