@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,10 +25,20 @@ QString Text(std::string_view text) {
 
 QColor Colour(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
-// Asked for by name, a family that is not installed would have fontconfig rank every font.
+// Of the named format only: detecting it would load every image plugin.
+QPixmap Picture(const char* path, const char* format) {
+  QImageReader reader(QString::fromLatin1(path), format);
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
+
+// A family that is not installed is asked for by the font with its metrics: asked for by name (or
+// through QFontDatabase::hasFamily), fontconfig would rank every installed font first.
 QFont Font(const FontSpec& spec) {
+  static const QStringList installed = QFontDatabase::families();
   const QString family = Text(spec.family);
-  QFont font(QFontDatabase::hasFamily(family) ? family : QStringLiteral("Liberation Sans"));
+  QFont font(installed.contains(family, Qt::CaseInsensitive) ? family
+                                                             : QStringLiteral("Liberation Sans"));
   font.setPixelSize(static_cast<int>(std::lround(spec.points * 96 / 72)));
   font.setBold(spec.bold);
   return font;
@@ -56,7 +67,7 @@ QWidget* Make(const ControlRow& row, QWidget* parent) {
       return new QRadioButton(caption, parent);
     case Kind::PictureBox: {
       auto* picture = new QLabel(parent);
-      picture->setPixmap(QPixmap(":/title.gif"));
+      picture->setPixmap(Picture(":/title.gif", "gif"));
       picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       picture->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
       return picture;
@@ -73,7 +84,7 @@ int main(int, char* argv[]) {
   // The look of the window: flat button faces in their own colour, on every desktop.
   QApplication::setStyle("Windows");
   QApplication::setPalette(QApplication::style()->standardPalette());
-  QApplication::setWindowIcon(QIcon(":/icon48.png"));
+  QApplication::setWindowIcon(Picture(":/icon48.png", "png"));
 
   QWidget window;
   window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
