@@ -78,9 +78,24 @@ class Image:
                 data[start:4 * (row * self.width + x1)] = bytes(4 * (x1 - x0))
         return Image(self.width, self.height, bytes(data))
 
-    def pixel(self, x, y):
-        b, g, r = self.data[4 * (y * self.width + x):4 * (y * self.width + x) + 3]
-        return r, g, b
+    def changed_box(self, other):
+        """The bounding box (x, y, w, h) of the pixels that differ from other's, the unused byte
+        ignored; None when none does."""
+        colours = int.from_bytes(b"\xff\xff\xff\x00" * self.width, "little")
+        rows, left, right = [], self.width, -1
+        for row in range(self.height):
+            start, end = 4 * row * self.width, 4 * (row + 1) * self.width
+            if self.data[start:end] == other.data[start:end]:
+                continue
+            changed = (int.from_bytes(self.data[start:end], "little")
+                       ^ int.from_bytes(other.data[start:end], "little")) & colours
+            if changed:
+                rows.append(row)
+                left = min(left, ((changed & -changed).bit_length() - 1) // 32)
+                right = max(right, (changed.bit_length() - 1) // 32)
+        if not rows:
+            return None
+        return (left, rows[0], right - left + 1, rows[-1] - rows[0] + 1)
 
     def differences(self, other):
         """Pixels that differ (the unused byte ignored): how many, and their bounding box."""
@@ -139,6 +154,3 @@ def settled(fb, rect, mask, timeout, alive=lambda: True):
         if time.monotonic() > deadline:
             raise ScreenError(f"the window did not settle within {timeout} s")
 
-
-__all__ = ["CLOCK", "Framebuffer", "Image", "ScreenError", "clock_in", "managed_window",
-           "geometry", "properties", "settled"]
