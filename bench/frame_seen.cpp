@@ -1,9 +1,9 @@
 // The first frame seen from outside the process: watches the X server's damage on the screen and,
-// after each batch of it, compares Xvfb's framebuffer with the settled images of the windows
-// measured. Prints "seen NAME NS" when the screen comes to show NAME's settled image and
-// "gone NAME NS" when it no longer does (NS: CLOCK_MONOTONIC, comparable with the process
-// starts and reports that bench/run notes), after "ready" once it watches; it ends with the
-// display.
+// after each batch of it, compares Xvfb's framebuffer with the settled image of the window
+// awaited. A line "NAME" on standard input awaits NAME's window: it answers "armed NAME", and
+// then "seen NAME NS" once the screen shows NAME's settled image (NS: CLOCK_MONOTONIC when the
+// screen was read, comparable with the process starts and reports that bench/run notes). It
+// prints "ready" once it watches, and ends with the display or its input.
 //
 //   frame_seen FRAMEBUFFER OFFSET STRIDE NAME=REFERENCE...
 //
@@ -12,6 +12,7 @@
 // framebuffer (blue, green, red), whose fourth byte is 1 where the pixel counts and 0 where it
 // does not (the clock's digits).
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,6 @@ struct Reference {
   std::string name;
   int x, y, width, height;
   std::vector<uint32_t> pixels;  // the top byte: whether the pixel counts
-  bool shown = false;
 };
 
 Reference Read(const std::string& argument) {
@@ -137,21 +138,35 @@ int main(int argc, char** argv) {
   std::puts("ready");
   std::fflush(stdout);
 
-  while (xcb_generic_event_t* event = xcb_wait_for_event(x)) {
-    const long long received = Now();
-    // The whole batch at once: the screen is compared once it has been drawn.
-    do {
+  const Reference* awaited = nullptr;
+  pollfd sources[2] = {{xcb_get_file_descriptor(x), POLLIN, 0}, {0, POLLIN, 0}};
+  while (true) {
+    bool drawn = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
+      drawn = true;
       free(event);
-    } while ((event = xcb_poll_for_event(x)) != nullptr);
-    for (Reference& reference : references) {
-      const bool shown = Shows(screen, stride, reference);
-      if (shown != reference.shown) {
-        std::printf("%s %s %lld\n", shown ? "seen" : "gone", reference.name.c_str(), received);
+    }
+    // Once the whole batch is in: the screen is compared once it has been drawn.
+    if (drawn && awaited != nullptr) {
+      const long long read = Now();
+      if (Shows(screen, stride, *awaited)) {
+        std::printf("seen %s %lld\n", awaited->name.c_str(), read);
         std::fflush(stdout);
-        reference.shown = shown;
+        awaited = nullptr;
       }
     }
+    if (xcb_connection_has_error(x)) return 0;  // the display has gone
+    if (poll(sources, 2, -1) < 0) Fail("poll failed");
+    if (sources[1].revents != 0) {
+      std::string name;
+      if (!std::getline(std::cin, name)) return 0;
+      awaited = nullptr;
+      for (const Reference& reference : references) {
+        if (reference.name == name) awaited = &reference;
+      }
+      if (awaited == nullptr) Fail("no settled image of " + name);
+      std::printf("armed %s\n", name.c_str());
+      std::fflush(stdout);
+    }
   }
-  // The display has gone, and with it what there was to watch.
-  return 0;
 }
