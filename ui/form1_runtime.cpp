@@ -76,8 +76,11 @@ void Form1Runtime::SetCaption(Control control, std::string_view text) {
   At(control).caption = text;
   window_.DrawCaption(control, text);
   const Spoken* spoken = SpokenOf(control);
+  // Both sides string_view: with "" on one side the other would be copied into a temporary.
   const std::string_view introduction =
-      spoken != nullptr && spoken->introducedBy ? (*this)[*spoken->introducedBy].caption : "";
+      spoken != nullptr && spoken->introducedBy
+          ? std::string_view((*this)[*spoken->introducedBy].caption)
+          : std::string_view();
   if (const auto spokenText = Announcement(control, text, introduction)) {
     window_.Announce(*spokenText);
   }
