@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "form1.h"
+#include "qt/form1.h"
 
 // Qt's screen-reader bridge asks libdbus for the session bus. With none named, libdbus starts one
 // itself (dbus-launch --autolaunch, which writes ~/.dbus/ and leaves a daemon running): unless the
@@ -21,9 +21,9 @@ int main(int, char* argv[]) {
   // The program takes no arguments: Qt is shown none of them either.
   int argc = 1;
   QApplication application(argc, argv);
-  SetUpLook();
+  qtui::SetUpLook();
   ClockRandom random;
-  Form1 form(random);
+  qtui::Form1 form(random);
   form.show();
   return QApplication::exec();
 }

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "form1.h"
 #include "frame_watch.h"
+#include "qt/form1.h"
+
+using qtui::Form1;
 
 namespace {
 
@@ -58,7 +60,7 @@ void PlayTest(FrameWatch& app, std::vector<double>& command2, std::vector<double
     const Control option = Options[question % 4];
     QWidget* mark = form.widget(option);
     TimeClick(app, mark, QPoint(8, mark->height() / 2));  // on the round mark
-    if (!form.GetValue(option)) Fail("the click on an option did not select it");
+    if (!form.IsSelected(option)) Fail("the click on an option did not select it");
     command2.push_back(TimeClick(app, form.widget(Control::Command2)));
     if (form.state().CheckedCount != question) Fail("Command2 did not evaluate the answer");
     ignored.push_back(TimeClick(app, form.widget(Control::Command2)));
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
   const int tests = argc > 1 ? std::atoi(argv[1]) : 50;
   int qtArgc = 1;
   FrameWatch app(qtArgc, argv);
-  SetUpLook();
+  qtui::SetUpLook();
   // A message box would hold a click inside its own event loop: that is a fault of the run.
   QTimer guard;
   guard.callOnTimeout([] {

@@ -6,14 +6,16 @@
 #include <set>
 #include <string>
 
-#include "form1.h"
 #include "frame_watch.h"
+#include "qt/form1.h"
+
+using qtui::Form1;
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.5;
   int qtArgc = 1;
   FrameWatch app(qtArgc, argv);
-  SetUpLook();
+  qtui::SetUpLook();
   ClockRandom random;
   Form1 form(random);
   form.show();

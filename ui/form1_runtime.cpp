@@ -72,15 +72,14 @@ void Form1Runtime::Closed() {
 }
 
 void Form1Runtime::SetCaption(Control control, std::string_view text) {
-  Require(IsOneOf(control, {Kind::Label, Kind::Frame, Kind::OptionButton}), "SetCaption", control);
+  Require(IsOneOf(control, {Kind::Label, Kind::Frame, Kind::OptionButton, Kind::CommandButton}),
+          "SetCaption", control);
   At(control).caption = text;
   window_.DrawCaption(control, text);
-  const Spoken* spoken = SpokenOf(control);
-  // Both sides string_view: with "" on one side the other would be copied into a temporary.
-  const std::string_view introduction =
-      spoken != nullptr && spoken->introducedBy
-          ? std::string_view((*this)[*spoken->introducedBy].caption)
-          : std::string_view();
+  std::string_view introduction;
+  if (const Spoken* spoken = SpokenOf(control); spoken != nullptr && spoken->introducedBy) {
+    introduction = (*this)[*spoken->introducedBy].caption;
+  }
   if (const auto spokenText = Announcement(control, text, introduction)) {
     window_.Announce(*spokenText);
   }

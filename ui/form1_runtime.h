@@ -52,8 +52,7 @@ struct ControlState {
 // its events and draws what it is told.
 //
 // The controls each operation takes (anything else throws std::invalid_argument, on every window):
-//   SetCaption            labels, Frame1, option buttons
-//   GetCaption            labels, Frame1, option buttons, command buttons
+//   SetCaption, GetCaption  labels, Frame1, option buttons, command buttons
 //   GetValue              option buttons
 //   SetValue              option buttons (True selects, False unselects); command buttons, True
 //                         only: runs the button's Click nested, hidden or not

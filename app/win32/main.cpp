@@ -1,12 +1,12 @@
 #include <windows.h>
 
 #include "clock_random.h"
-#include "form1.h"
+#include "win32/form1.h"
 
 // The program takes no arguments and reads none.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ClockRandom random;
-  Form1 form(random);
+  win32ui::Form1 form(random);
   form.Show();
-  return RunMessageLoop(form);
+  return win32ui::RunMessageLoop(form);
 }

@@ -12,11 +12,13 @@
 #include <memory>
 
 #include "bank.h"
-#include "form1.h"
 #include "handlers.h"
 #include "helpers.h"
+#include "qt/form1.h"
 #include "texts.h"
 #include "window.h"
+
+using qtui::Form1;
 
 namespace {
 
@@ -113,7 +115,7 @@ class AccessibilityTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetUpLook();
+    qtui::SetUpLook();
     // Qt's bridge comes on once the accessibility bus is there, as a desktop starts it for a
     // screen reader.
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
@@ -159,12 +161,12 @@ class AccessibilityTest : public QObject {
   void namesAreTheCaptionsExactly() {
     Form1& form = *form_;
     for (const expected::Question& question : expected::Bank()) {
-      form.SetCaption(Control::Label1, question.questionText);
+      form.runtime().SetCaption(Control::Label1, question.questionText);
       QCOMPARE(Accessible(form.widget(Control::Label1))->text(QAccessible::Name),
                Text(question.questionText));
       for (int slot = 1; slot <= 4; ++slot) {
         const std::string& text = question.optionText.at(static_cast<std::size_t>(slot - 1));
-        form.SetCaption(OptionOf(slot), text);
+        form.runtime().SetCaption(OptionOf(slot), text);
         QCOMPARE(Accessible(form.widget(OptionOf(slot)))->text(QAccessible::Name), Text(text));
       }
     }
@@ -178,7 +180,7 @@ class AccessibilityTest : public QObject {
     for (const std::string& caption : captions) {
       for (Control control : {Control::Frame1, Control::Option1, Control::Command1,
                               Control::Command4, Control::Label7}) {
-        form.SetCaption(control, caption);
+        form.runtime().SetCaption(control, caption);
         QVERIFY2(Accessible(form.widget(control))->text(QAccessible::Name) == Text(caption),
                  NameTag(control) + QByteArray(" ") + caption.c_str());
       }
@@ -199,7 +201,7 @@ class AccessibilityTest : public QObject {
       // Three wrong answers, then right ones; one check with nothing selected first.
       if (n == 2) QCOMPARE(click(Control::Command2).size(), std::size_t{1});
       const int right = Displayed(form).answerSlot;
-      form.SetValue(OptionOf(n <= 3 ? right % 4 + 1 : right), true);
+      form.runtime().SetValue(OptionOf(n <= 3 ? right % 4 + 1 : right), true);
       click(Control::Command2);
       expected.push_back(ErrorsReadOut(std::min(n, 3)));
       if (n < QuestionCount) click(Control::Command4);
@@ -255,7 +257,7 @@ class AccessibilityTest : public QObject {
   // The clock changes every second: read out, it would drown everything else.
   void theClockIsNotReadOut() {
     Form1& form = *form_;
-    QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Caption(Control::Label13), std::string("1"), 2000);
     const bool ticked = std::ranges::any_of(EventsSeen(), [&](const EventSeen& event) {
       return event.type == QAccessible::NameChanged &&
              event.object == form.widget(Control::Label13) && event.name == "1";

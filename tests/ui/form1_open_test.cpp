@@ -14,12 +14,14 @@
 #include <memory>
 
 #include "bank.h"
-#include "form1.h"
 #include "handlers.h"
 #include "helpers.h"
+#include "qt/form1.h"
 #include "texts.h"
 #include "toolkit_terms.h"
 #include "window.h"
+
+using qtui::Form1;
 
 namespace {
 
@@ -51,7 +53,7 @@ class Form1OpenTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetUpLook(); }
+  void initTestCase() { qtui::SetUpLook(); }
 
   void init() {
     form_ = std::make_unique<Form1>(random_);
@@ -94,7 +96,7 @@ class Form1OpenTest : public QObject {
 
       QVERIFY2(CaptionAgrees(look, CaptionShown(widget)),
                name + " " + CaptionShown(widget).toUtf8());
-      QVERIFY2(CaptionAgrees(look, Text(form.GetCaption(look.control))), name);
+      QVERIFY2(CaptionAgrees(look, Text(form.Caption(look.control))), name);
 
       const QFontInfo font(widget->font());
       QVERIFY2(font.family() == DrawingFamily(look.font->family),
@@ -294,24 +296,24 @@ class Form1OpenTest : public QObject {
     auto* label = qobject_cast<QLabel*>(form.widget(Control::Label1));
     const QRect place = label->geometry();
     const std::string text = "<b>Это</b>  не разметка:    четыре пробела, & и в конце ";
-    form.SetCaption(Control::Label1, text);
+    form.runtime().SetCaption(Control::Label1, text);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->text(), Text(text));
-    QCOMPARE(form.GetCaption(Control::Label1), text);
+    QCOMPARE(form.Caption(Control::Label1), text);
     QVERIFY(label->wordWrap());
     QCOMPARE(label->geometry(), place);
-    form.SetCaption(Control::Label4, "");
-    QCOMPARE(form.GetCaption(Control::Label4), std::string());
+    form.runtime().SetCaption(Control::Label4, "");
+    QCOMPARE(form.Caption(Control::Label4), std::string());
   }
 
   void buttonCaptionsCarryNoAccessKey() {
     Form1& form = *form_;
-    form.SetCaption(Control::Option1, "A & B && C");
-    QCOMPARE(form.GetCaption(Control::Option1), std::string("A & B && C"));
+    form.runtime().SetCaption(Control::Option1, "A & B && C");
+    QCOMPARE(form.Caption(Control::Option1), std::string("A & B && C"));
     auto* option = qobject_cast<QAbstractButton*>(form.widget(Control::Option1));
     QVERIFY(option->shortcut().isEmpty());
-    form.SetCaption(Control::Frame1, "&Frame");
-    QCOMPARE(form.GetCaption(Control::Frame1), std::string("&Frame"));
+    form.runtime().SetCaption(Control::Frame1, "&Frame");
+    QCOMPARE(form.Caption(Control::Frame1), std::string("&Frame"));
     for (Control button :
          {Control::Command1, Control::Command2, Control::Command3, Control::Command4}) {
       auto* push = qobject_cast<QPushButton*>(form.widget(button));
@@ -332,33 +334,33 @@ class Form1OpenTest : public QObject {
     Form1& form = *form_;
     const std::array<Control, 4> options = {Control::Option1, Control::Option2, Control::Option3,
                                             Control::Option4};
-    for (Control option : options) form.SetVisible(option, true);
-    form.SetValue(Control::Option1, true);
+    for (Control option : options) form.runtime().SetVisible(option, true);
+    form.runtime().SetValue(Control::Option1, true);
     qobject_cast<QAbstractButton*>(form.widget(static_cast<Control>(selected)))->click();
     for (Control option : options) {
-      QCOMPARE(form.GetValue(option), option == static_cast<Control>(selected));
+      QCOMPARE(form.IsSelected(option), option == static_cast<Control>(selected));
     }
-    for (Control option : options) form.SetValue(option, false);
-    for (Control option : options) QVERIFY2(!form.GetValue(option), NameTag(option));
+    for (Control option : options) form.runtime().SetValue(option, false);
+    for (Control option : options) QVERIFY2(!form.IsSelected(option), NameTag(option));
     // The group is exclusive again afterwards.
-    form.SetValue(Control::Option2, true);
-    form.SetValue(Control::Option3, true);
-    QVERIFY(!form.GetValue(Control::Option2) && form.GetValue(Control::Option3));
+    form.runtime().SetValue(Control::Option2, true);
+    form.runtime().SetValue(Control::Option3, true);
+    QVERIFY(!form.IsSelected(Control::Option2) && form.IsSelected(Control::Option3));
   }
 
   void command4ValueRunsItsClickNestedWhileHidden() {
     Form1& form = *form_;
     QVERIFY(!form.widget(Control::Command4)->isVisible());
-    form.SetValue(Control::Command4, true);
+    form.runtime().SetValue(Control::Command4, true);
     QCOMPARE(form.state().QuestionNumber, 1);
-    QCOMPARE(form.GetCaption(Control::Label6), std::string("1"));
+    QCOMPARE(form.Caption(Control::Label6), std::string("1"));
     QVERIFY(form.widget(Control::Command4)->isVisible());
     QVERIFY(!form.widget(Control::Command1)->isVisible());
   }
 
   void moveKeepsTheSize() {
     Form1& form = *form_;
-    form.Move(Control::Picture1, expected::OutOfSight.left, expected::OutOfSight.top);
+    form.runtime().Move(Control::Picture1, expected::OutOfSight.left, expected::OutOfSight.top);
     const expected::Rect size = expected::Look(Control::Picture1).pixels;
     QCOMPARE(form.widget(Control::Picture1)->geometry(),
              QRect(expected::OutOfSightPixels.left, expected::OutOfSightPixels.top, size.width,
@@ -373,10 +375,10 @@ class Form1OpenTest : public QObject {
     QTimer* timer = timers.front();
     QCOMPARE(timer->interval(), expected::TimerIntervalMs);
     QVERIFY(timer->isActive());
-    QCOMPARE(form.GetCaption(Control::Label13), std::string());
-    QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), 2000);
-    QCOMPARE(form.GetCaption(Control::Label11), std::string("0"));
-    form.SetEnabled(Control::Timer1, false);
+    QCOMPARE(form.Caption(Control::Label13), std::string());
+    QTRY_COMPARE_WITH_TIMEOUT(form.Caption(Control::Label13), std::string("1"), 2000);
+    QCOMPARE(form.Caption(Control::Label11), std::string("0"));
+    form.runtime().SetEnabled(Control::Timer1, false);
     QVERIFY(!timer->isActive());
   }
 
@@ -401,7 +403,8 @@ class Form1OpenTest : public QObject {
     QFETCH(int, icon);
     Form1& form = *form_;
     const std::vector<BoxSeen> boxes = ClosingBoxes([&] {
-      form.MsgBox(prompt.toStdString(), static_cast<MsgBoxStyle>(style), expected::AttentionTitle);
+      form.runtime().MsgBox(prompt.toStdString(), static_cast<MsgBoxStyle>(style),
+                            expected::AttentionTitle);
     });
     QCOMPARE(boxes.size(), std::size_t{1});
     const BoxSeen& box = boxes.front();
@@ -451,7 +454,7 @@ class Form1OpenTest : public QObject {
     };
     click(Control::Command1);
     for (int n = 1; n <= questions; ++n) {
-      form.SetValue(Control::Option1, true);
+      form.runtime().SetValue(Control::Option1, true);
       click(Control::Command2);
       if (n < questions) click(Control::Command4);
     }

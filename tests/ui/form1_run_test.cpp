@@ -13,10 +13,12 @@
 #include <memory>
 
 #include "bank.h"
-#include "form1.h"
 #include "helpers.h"
+#include "qt/form1.h"
 #include "texts.h"
 #include "window.h"
+
+using qtui::Form1;
 
 namespace {
 
@@ -84,9 +86,9 @@ class Pupil {
     if (!OptionWidgets().contains(QApplication::focusWidget())) return false;
     Press(Qt::Key_Space);
     for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up}) {
-      for (int presses = 0; presses < 3 && !form_.GetValue(option); ++presses) Press(arrow);
+      for (int presses = 0; presses < 3 && !form_.IsSelected(option); ++presses) Press(arrow);
     }
-    return form_.GetValue(option) && QApplication::focusWidget() == form_.widget(option);
+    return form_.IsSelected(option) && QApplication::focusWidget() == form_.widget(option);
   }
 
   QStringList Boxes() const { return Shown(boxes_); }
@@ -121,7 +123,7 @@ std::vector<Control> OptionsFromTheTop(const Form1& form) {
 }
 
 bool NoneSelected(const Form1& form) {
-  return std::ranges::none_of(Options, [&](Control option) { return form.GetValue(option); });
+  return std::ranges::none_of(Options, [&](Control option) { return form.IsSelected(option); });
 }
 
 const expected::Question& QuestionAt(const Form1& form, int questionNumber) {
@@ -130,11 +132,11 @@ const expected::Question& QuestionAt(const Form1& form, int questionNumber) {
 
 bool Shows(const Form1& form, int questionNumber) {
   const expected::Question& question = QuestionAt(form, questionNumber);
-  bool shown = form.GetCaption(Control::Label1) == question.questionText;
+  bool shown = form.Caption(Control::Label1) == question.questionText;
   for (int slot = 1; slot <= 4; ++slot) {
-    shown = shown && form.GetCaption(OptionOf(slot)) == question.optionText.at(slot - 1);
+    shown = shown && form.Caption(OptionOf(slot)) == question.optionText.at(slot - 1);
   }
-  return shown && form.GetCaption(Control::Label6) == std::to_string(questionNumber);
+  return shown && form.Caption(Control::Label6) == std::to_string(questionNumber);
 }
 
 Control RightOption(const Form1& form, int questionNumber) {
@@ -178,7 +180,7 @@ class Form1RunTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetUpLook(); }
+  void initTestCase() { qtui::SetUpLook(); }
 
   void init() {
     form_ = std::make_unique<Form1>(random_);
@@ -201,9 +203,9 @@ class Form1RunTest : public QObject {
     QCOMPARE(form.widget(Control::Picture1)->geometry(), OutOfSight(Control::Picture1));
     QVERIFY(!pupil.Click(Control::Command1));
     QVERIFY(form.widget(Control::Command4)->isVisible());
-    QCOMPARE(form.GetCaption(Control::Label8), std::string(expected::OutOfQuestions));
-    QCOMPARE(form.GetCaption(Control::Frame1), std::string(expected::FrameCaption));
-    QCOMPARE(form.GetCaption(Control::Label7), std::string());
+    QCOMPARE(form.Caption(Control::Label8), std::string(expected::OutOfQuestions));
+    QCOMPARE(form.Caption(Control::Frame1), std::string(expected::FrameCaption));
+    QCOMPARE(form.Caption(Control::Label7), std::string());
     QVERIFY(NoneSelected(form));
     QVERIFY(Shows(form, 1));
 
@@ -241,18 +243,18 @@ class Form1RunTest : public QObject {
     for (int n = 1; n <= QuestionCount; ++n) {
       const Control choice = n <= 3 ? WrongOption(form, n) : RightOption(form, n);
       QVERIFY(pupil.Click(choice));
-      for (Control option : Options) QCOMPARE(form.GetValue(option), option == choice);
+      for (Control option : Options) QCOMPARE(form.IsSelected(option), option == choice);
       QVERIFY(pupil.Click(Control::Command2));
       QCOMPARE(pupil.Boxes(), QStringList());
-      QCOMPARE(form.GetCaption(Control::Label7), std::string(expected::AnswerAccepted));
-      QCOMPARE(form.GetCaption(Control::Label4), std::to_string(std::min(n, 3)));
+      QCOMPARE(form.Caption(Control::Label7), std::string(expected::AnswerAccepted));
+      QCOMPARE(form.Caption(Control::Label4), std::to_string(std::min(n, 3)));
       if (n == QuestionCount) break;
 
       QVERIFY(pupil.Click(Control::Command4));
       QCOMPARE(pupil.Boxes(), QStringList());
       QVERIFY2(NoneSelected(form), qPrintable(QString::number(n)));
       QVERIFY(Shows(form, n + 1));
-      QCOMPARE(form.GetCaption(Control::Label7), std::string());
+      QCOMPARE(form.Caption(Control::Label7), std::string());
     }
     QCOMPARE(form.widget(Control::Command4)->geometry(), OutOfSight(Control::Command4));
     QVERIFY(form.widget(Control::Command4)->isVisible());
@@ -261,7 +263,7 @@ class Form1RunTest : public QObject {
     QVERIFY(pupil.Click(Control::Command3));
     QCOMPARE(pupil.Boxes(), QStringList{ShowTheTeacher});
     QVERIFY(form.widget(Control::Label14)->isVisible());
-    QCOMPARE(form.GetCaption(Control::Label14), std::string(expected::GradeText(4)));
+    QCOMPARE(form.Caption(Control::Label14), std::string(expected::GradeText(4)));
     QVERIFY(!form.widget(Control::Command4)->isVisible());
     QVERIFY(!form.widget(Control::Label7)->isVisible());
     QVERIFY(!form.findChild<QTimer*>()->isActive());
@@ -333,7 +335,7 @@ class Form1RunTest : public QObject {
       QCOMPARE(pupil.Boxes(), QStringList());
       QVERIFY(pupil.TabTo(Control::Command2));
       pupil.Press(Qt::Key_Return);
-      QCOMPARE(form.GetCaption(Control::Label7), std::string(expected::AnswerAccepted));
+      QCOMPARE(form.Caption(Control::Label7), std::string(expected::AnswerAccepted));
       if (n == 5) break;
       QVERIFY(pupil.TabTo(Control::Command4));
       pupil.Press(n % 2 == 0 ? Qt::Key_Space : Qt::Key_Return);
@@ -342,7 +344,7 @@ class Form1RunTest : public QObject {
     QVERIFY(pupil.TabTo(Control::Command3));
     pupil.Press(Qt::Key_Return);
     QCOMPARE(pupil.Boxes(), QStringList{ShowTheTeacher});
-    QCOMPARE(form.GetCaption(Control::Label14), std::string(expected::GradeText(5)));
+    QCOMPARE(form.Caption(Control::Label14), std::string(expected::GradeText(5)));
     // A window manager gives the window the keyboard back from the closed box; here is none.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));

@@ -11,10 +11,12 @@
 #include <memory>
 
 #include "bank.h"
-#include "form1.h"
 #include "helpers.h"
+#include "qt/form1.h"
 #include "texts.h"
 #include "window.h"
+
+using qtui::Form1;
 
 namespace {
 
@@ -84,7 +86,7 @@ std::vector<CaptionCase> EveryCaption(const Form1& form) {
   std::vector<CaptionCase> cases;
   for (const expected::ControlLook& look : expected::Controls) {
     if (look.control == Control::Label9) {
-      cases.push_back({look.control, Text(form.GetCaption(look.control))});
+      cases.push_back({look.control, Text(form.Caption(look.control))});
     } else if (!look.caption.empty()) {
       cases.push_back({look.control, Text(look.caption)});
     }
@@ -115,7 +117,7 @@ class HighDpiTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetUpLook();
+    qtui::SetUpLook();
     scale_ = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
     QVERIFY2(scale_ > 1, "run with QT_SCALE_FACTOR above 1");
   }
@@ -209,7 +211,7 @@ class HighDpiTest : public QObject {
     };
     click(Control::Command1);
     const expected::Question& shown = expected::Bank().at(form.state().QuestionOrder[1] - 1u);
-    form.SetValue(Options.at(static_cast<std::size_t>(shown.answerSlot - 1)), true);
+    form.runtime().SetValue(Options.at(static_cast<std::size_t>(shown.answerSlot - 1)), true);
     click(Control::Command2);
     const QImage shot = Screenshot(form, scale_, "started");
     auto scaled = [&](Control control) {
@@ -291,8 +293,8 @@ class HighDpiTest : public QObject {
   void captionsAreWhole() {
     Form1& form = *form_;
     for (const CaptionCase& seen : EveryCaption(form)) {
-      form.SetCaption(seen.control, seen.caption.toStdString());
-      form.SetVisible(seen.control, true);
+      form.runtime().SetCaption(seen.control, seen.caption.toStdString());
+      form.widget(seen.control)->setVisible(true);
       QWidget* widget = form.widget(seen.control);
       const QImage image = Grab(widget);
       const QByteArray what = NameTag(seen.control) + QByteArray(" ") + seen.caption.toUtf8();

@@ -19,10 +19,12 @@
 #include <random>
 #include <string_view>
 
-#include "form1.h"
+#include "qt/form1.h"
 #include "recording_form.h"
 #include "scripted_random.h"
 #include "window.h"
+
+using qtui::Form1;
 
 // Beside the Qt types, so that the shared Verdict finds them.
 static std::string Text(const QString& s) { return Text(s.toStdString()); }

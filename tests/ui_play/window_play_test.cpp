@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "form1.h"
+#include "qt/form1.h"
 #include "window_play.h"
+
+using qtui::Form1;
 
 namespace {
 
@@ -60,7 +62,7 @@ class WindowPlayTest : public QObject {
  private slots:
   void initTestCase() {
     passOn = qInstallMessageHandler(WithoutSizeHintWarnings);
-    SetUpLook();
+    qtui::SetUpLook();
   }
 
   // UI_PLAY_SEED=s replays the one run of seed s; otherwise runs start at UI_PLAY_FIRST_SEED (1)

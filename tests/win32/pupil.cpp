@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "unicode.h"
+#include "win32/unicode.h"
 
 namespace {
 

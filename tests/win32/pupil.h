@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "form1.h"
+#include "win32/form1.h"
 #include "window.h"
+
+using win32ui::Form1;
 
 // A message box as the test found it, before it pressed OK.
 struct BoxSeen {

@@ -12,6 +12,8 @@
 #include "scripted_random.h"
 #include "window.h"
 
+using win32ui::Form1;
+
 namespace {
 
 int Scaled(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }

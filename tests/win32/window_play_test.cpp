@@ -13,8 +13,10 @@
 #include "pupil.h"
 #include "scripted_random.h"
 #include "texts.h"
-#include "unicode.h"
+#include "win32/unicode.h"
 #include "window.h"
+
+using win32ui::Form1;
 
 namespace {
 
@@ -99,12 +101,12 @@ std::optional<Failure> PlayOnWin32Window(std::uint64_t seed, const std::vector<E
       const std::string name = NameOf(control);
       const HWND window = form.control(control);
       const Shown shown = Expected(model, control);
-      const std::string caption = control == Control::Picture1 ? "" : form.GetCaption(control);
+      const std::string caption = control == Control::Picture1 ? "" : form.Caption(control);
       v.Require(shown.caption.Matches(caption), [&] {
         return name + " caption: window " + Text(caption) + ", model " + Text(shown.caption.Text());
       });
       v.Same(name + " shown", ShownInForm(form, window), shown.visible);
-      v.Same(name + " selected", form.GetValue(control), shown.selected);
+      v.Same(name + " selected", form.IsSelected(control), shown.selected);
       if (Places(control)) {
         const expected::Rect place = RectOf(window);
         v.Same(name + " left", place.left, expected::Pixels(shown.left));

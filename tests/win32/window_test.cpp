@@ -14,8 +14,10 @@
 #include "pupil.h"
 #include "scripted_random.h"
 #include "texts.h"
-#include "unicode.h"
+#include "win32/unicode.h"
 #include "window.h"
+
+using win32ui::Form1;
 
 namespace {
 
@@ -120,8 +122,7 @@ class Win32Window : public ::testing::Test {
   }
 
   bool Shows(int n) const {
-    return form_.GetCaption(Control::Label6) == std::to_string(n) &&
-           form_.state().QuestionNumber == n;
+    return form_.Caption(Control::Label6) == std::to_string(n) && form_.state().QuestionNumber == n;
   }
 
   ScriptedRandom random_{{}, SeededDraws(7)};
@@ -153,7 +154,7 @@ TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
           line.size() > expected::AuthorLineStart.size() + expected::AuthorLineEnd.size() + 1)
           << line;
     } else {
-      EXPECT_EQ(form_.GetCaption(look.control), look.caption);
+      EXPECT_EQ(form_.Caption(look.control), look.caption);
       EXPECT_EQ(TextOf(control), look.caption);
     }
 
@@ -182,7 +183,7 @@ TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
       case Kind::OptionButton:
         EXPECT_EQ(style & BS_TYPEMASK, BS_AUTORADIOBUTTON);
         EXPECT_EQ((style & WS_GROUP) != 0, look.control == Control::Option1) << "one group";
-        EXPECT_FALSE(form_.GetValue(look.control));
+        EXPECT_FALSE(form_.IsSelected(look.control));
         break;
       case Kind::CommandButton:
         EXPECT_NE(style & BS_TYPEMASK, BS_DEFPUSHBUTTON) << "no default button";
@@ -291,8 +292,8 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
   EXPECT_TRUE(Shows(1));
   EXPECT_FALSE(IsWindowVisible(Of(Control::Command1)));
   EXPECT_TRUE(IsWindowVisible(Of(Control::Command4)));
-  EXPECT_EQ(form_.GetCaption(Control::Label8), expected::OutOfQuestions);
-  EXPECT_EQ(form_.GetCaption(Control::Frame1), expected::FrameCaption);
+  EXPECT_EQ(form_.Caption(Control::Label8), expected::OutOfQuestions);
+  EXPECT_EQ(form_.Caption(Control::Frame1), expected::FrameCaption);
   EXPECT_EQ(RectOf(Of(Control::Picture1)).left, expected::OutOfSightPixels.left);
 
   pupil_.Click(Control::Command2);
@@ -308,21 +309,22 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
     const int right = RightSlot();
     const int chosen = n <= 2 ? right % 4 + 1 : right;
     pupil_.Click(OptionOf(chosen));
-    for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(form_.GetValue(OptionOf(slot)), slot == chosen);
+    for (int slot = 1; slot <= 4; ++slot)
+      EXPECT_EQ(form_.IsSelected(OptionOf(slot)), slot == chosen);
     if (n == 1) Shot::Of(form_.window()).Save(ShotName("started"));
     pupil_.Click(Control::Command2);
     noBox();
-    EXPECT_EQ(form_.GetCaption(Control::Label7), expected::AnswerAccepted);
-    EXPECT_EQ(form_.GetCaption(Control::Label4), std::to_string(std::min(n, 2)));
+    EXPECT_EQ(form_.Caption(Control::Label7), expected::AnswerAccepted);
+    EXPECT_EQ(form_.Caption(Control::Label4), std::to_string(std::min(n, 2)));
     if (n == 5) break;
     pupil_.Click(Control::Command4);
     noBox();
     EXPECT_TRUE(Shows(n + 1));
-    for (int slot = 1; slot <= 4; ++slot) EXPECT_FALSE(form_.GetValue(OptionOf(slot)));
+    for (int slot = 1; slot <= 4; ++slot) EXPECT_FALSE(form_.IsSelected(OptionOf(slot)));
   }
   pupil_.Click(Control::Command3);
   box(expected::ShowTheTeacher);
-  EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(3));
+  EXPECT_EQ(form_.Caption(Control::Label14), expected::GradeText(3));
   EXPECT_TRUE(IsWindowVisible(Of(Control::Label14)));
   EXPECT_FALSE(IsWindowVisible(Of(Control::Command4)));
   EXPECT_FALSE(IsWindowVisible(Of(Control::Label7)));
@@ -430,7 +432,7 @@ TEST_F(Win32Window, TheLastQuestion) {
   EXPECT_EQ(form_.state(), checked);
   pupil_.Click(Control::Command3);
   ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
-  EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(5));
+  EXPECT_EQ(form_.Caption(Control::Label14), expected::GradeText(5));
 }
 
 // Tab and Shift+Tab in the table's order over what is shown; Space and Enter press the button
@@ -471,14 +473,14 @@ TEST_F(Win32Window, TheKeyboard) {
     const HWND right = Of(OptionOf(RightSlot()));
     for (int steps = 0; steps < 4 && GetFocus() != right; ++steps) pupil_.Press(VK_DOWN);
     EXPECT_EQ(GetFocus(), right);
-    EXPECT_TRUE(form_.GetValue(OptionOf(RightSlot())));
+    EXPECT_TRUE(form_.IsSelected(OptionOf(RightSlot())));
     pupil_.Press(VK_RETURN);
     pupil_.Press(VK_ESCAPE);
     EXPECT_TRUE(pupil_.TakeBoxes().empty());
     presses = 0;
     while (GetFocus() != Of(Control::Command2) && presses++ < 8) pupil_.Press(VK_TAB);
     pupil_.Press(VK_RETURN);
-    EXPECT_EQ(form_.GetCaption(Control::Label7), expected::AnswerAccepted);
+    EXPECT_EQ(form_.Caption(Control::Label7), expected::AnswerAccepted);
     if (n == 5) break;
     presses = 0;
     while (GetFocus() != Of(Control::Command4) && presses++ < 8) pupil_.Press(VK_TAB);
@@ -490,7 +492,7 @@ TEST_F(Win32Window, TheKeyboard) {
   while (GetFocus() != Of(Control::Command3) && presses++ < 8) pupil_.Press(VK_TAB);
   pupil_.Press(VK_RETURN);
   ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
-  EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(5));
+  EXPECT_EQ(form_.Caption(Control::Label14), expected::GradeText(5));
   EXPECT_EQ(GetFocus(), Of(Control::Command3)) << "back from the message box";
   pupil_.Press(VK_SPACE);
   EXPECT_TRUE(pupil_.Quit());
@@ -543,7 +545,7 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
 
 // The window's own timer: about one tick a second, each advancing the clock by one.
 TEST_F(Win32Window, TheClockTicksEverySecond) {
-  EXPECT_EQ(form_.GetCaption(Control::Label11), "");
+  EXPECT_EQ(form_.Caption(Control::Label11), "");
   const DWORD start = GetTickCount();
   while (pupil_.RealTicks() < 2 && GetTickCount() - start < 5000) pupil_.Settle();
   const DWORD took = GetTickCount() - start;
@@ -551,8 +553,8 @@ TEST_F(Win32Window, TheClockTicksEverySecond) {
   EXPECT_GE(took, 1500u);
   EXPECT_LE(took, 3000u);
   EXPECT_EQ(form_.state().ElapsedSeconds, 2);
-  EXPECT_EQ(form_.GetCaption(Control::Label11), "0");
-  EXPECT_EQ(form_.GetCaption(Control::Label13), "2");
+  EXPECT_EQ(form_.Caption(Control::Label11), "0");
+  EXPECT_EQ(form_.Caption(Control::Label13), "2");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "qt/form1.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "form1_layout.h"
+#include "form1_rules.h"
+
+namespace qtui {
 
 namespace {
 
@@ -29,33 +32,8 @@ QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Buttons and frames read "&" as an access key. No caption has one, so every "&" is shown.
-QString WithoutAccessKeys(std::string_view text) { return ToQString(text).replace('&', "&&"); }
-std::string FromWithoutAccessKeys(QString text) { return text.replace("&&", "&").toStdString(); }
-
-// What a screen reader is told besides the captions: what a bare number counts, and which captions
-// it reads out as soon as they are set, after the caption that introduces them, if any.
-struct Spoken {
-  Control control;
-  std::string_view description;
-  bool announced;
-  std::optional<Control> introducedBy;
-};
-
-constexpr std::array<Spoken, 7> SpokenControls = {{
-    {Control::Label1, "", true, std::nullopt},
-    {Control::Label4, "число ошибок", true, Control::Label3},
-    {Control::Label6, "номер вопроса", false, std::nullopt},
-    {Control::Label8, "всего вопросов", false, std::nullopt},
-    {Control::Label11, "минуты", false, std::nullopt},
-    {Control::Label13, "секунды", false, std::nullopt},
-    {Control::Label14, "оценка", true, std::nullopt},
-}};
-
-const Spoken* FindSpoken(Control control) {
-  const auto found = std::ranges::find(SpokenControls, control, &Spoken::control);
-  return found == SpokenControls.end() ? nullptr : &*found;
-}
+// Qt's device-independent pixels are those of a 96 dpi screen.
+int Pixels(int twips) { return form1::Pixels(twips, 96); }
 
 QColor ToQColor(Rgb color) { return QColor(color.red, color.green, color.blue); }
 
@@ -67,7 +45,7 @@ QFont FontOf(const FontSpec& given) {
   static const QStringList installed = QFontDatabase::families();
   const QString family = ToQString(given.family);
   QFont font(installed.contains(family, Qt::CaseInsensitive) ? family : QFont::substitute(family));
-  font.setPixelSize(static_cast<int>(std::lround(given.points * 96 / 72)));
+  font.setPixelSize(form1::FontPixels(given.points, 96));
   font.setBold(given.bold);
   return font;
 }
@@ -234,10 +212,8 @@ void SetUpLook() {
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Icon())));
 }
 
-int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-
 Form1::Form1(RandomSource& random)
-    : random_(random),
+    : runtime_(*this, random),
       options_(new QButtonGroup(this)),
       timer_(new QTimer(this)),
       announcement_(new Announcement(new QObject(this), this)) {
@@ -254,102 +230,91 @@ Form1::Form1(RandomSource& random)
   setGeometry(Pixels(Form1ScreenLeft), Pixels(Form1ScreenTop), width(), height());
 
   setObjectName(QString::fromStdString(NameOf(Control::Form1)));
-  widgets_[Control::Form1] = this;
+  widgets_.at(static_cast<std::size_t>(Control::Form1)) = this;
   for (const ControlRow& row : Form1Controls) {
-    QWidget* widget = Create(row, widgets_.at(row.container));
+    QWidget* widget = Create(row, this->widget(row.container));
     widget->setObjectName(QString::fromStdString(NameOf(row.control)));
-    widgets_[row.control] = widget;
+    widgets_.at(static_cast<std::size_t>(row.control)) = widget;
     widget->setGeometry(Pixels(row.left), Pixels(row.top), Pixels(row.width), Pixels(row.height));
     if (!row.font.family.empty()) widget->setFont(FontOf(row.font));
-    if (const Spoken* spoken = FindSpoken(row.control)) {
+    if (const form1::Spoken* spoken = form1::SpokenOf(row.control)) {
       widget->setAccessibleDescription(ToQString(spoken->description));
     }
     Paint(widget, row.textColor, row.background);
-    SetCaption(row.control, row.caption);
+    DrawCaption(row.control, row.caption);
     widget->setVisible(row.shown);
     if (row.kind == Kind::OptionButton) options_->addButton(static_cast<QRadioButton*>(widget));
-    if (Handler handler = ClickHandlerOf(row.control)) {
+    if (row.kind == Kind::CommandButton) {
       connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
-              [this, handler] { Run(handler); });
+              [this, control = row.control] { runtime_.Click(control); });
     }
   }
 
-  // Of two overlapping controls the later row lies above, and labels lie beneath all others.
-  for (const ControlRow& row : Form1Controls) {
-    if (row.kind != Kind::Label) widgets_.at(row.control)->raise();
+  for (Control container : {Control::Form1, Control::Frame1}) {
+    for (Control control : form1::StackingBottomToTop(container)) this->widget(control)->raise();
   }
 
-  // Qt links only controls that take the focus: a label or the frame in the chain would leave its
-  // neighbours in the order they were made.
-  std::vector<const ControlRow*> tabOrder;
-  for (const ControlRow& row : Form1Controls) {
-    if (widgets_.at(row.control)->focusPolicy() & Qt::TabFocus) tabOrder.push_back(&row);
+  QWidget* previous = nullptr;
+  for (const std::vector<Control>& stop : form1::TabStops()) {
+    for (Control control : stop) {
+      if (previous != nullptr) setTabOrder(previous, this->widget(control));
+      previous = this->widget(control);
+    }
   }
-  std::ranges::sort(tabOrder, {}, &ControlRow::tabIndex);
-  for (std::size_t i = 1; i < tabOrder.size(); ++i) {
-    setTabOrder(widgets_.at(tabOrder[i - 1]->control), widgets_.at(tabOrder[i]->control));
-  }
-  widgets_.at(Control::Command1)->setFocus();
+  this->widget(Control::Command1)->setFocus();
 
+  // Precise: a coarse timer may fire up to 5 % early, and the clock would run fast.
   timer_->setTimerType(Qt::PreciseTimer);
   timer_->setInterval(Timer1Interval);
-  connect(timer_, &QTimer::timeout, this, [this] { Run(Timer1_Timer); });
+  connect(timer_, &QTimer::timeout, this, [this] { runtime_.Tick(); });
   timer_->start();
 }
 
 QWidget* Form1::widget(Control control) const {
-  const auto found = widgets_.find(control);
-  return found == widgets_.end() ? nullptr : found->second;
+  return widgets_.at(static_cast<std::size_t>(control));
 }
 
-void Form1::SetCaption(Control control, std::string_view text) {
-  QWidget* widget = widgets_.at(control);
+void Form1::DrawCaption(Control control, std::string_view text) {
+  QWidget* widget = this->widget(control);
   switch (FindControlRow(control)->kind) {
     case Kind::Label:
       static_cast<QLabel*>(widget)->setText(ToQString(text));
-      Announce(control, ToQString(text));
       break;
     case Kind::Frame:
-      static_cast<QGroupBox*>(widget)->setTitle(WithoutAccessKeys(text));
+      static_cast<QGroupBox*>(widget)->setTitle(ToQString(form1::EscapeAccessKeys(text)));
       break;
     case Kind::CommandButton:
     case Kind::OptionButton:
-      static_cast<QAbstractButton*>(widget)->setText(WithoutAccessKeys(text));
+      static_cast<QAbstractButton*>(widget)->setText(ToQString(form1::EscapeAccessKeys(text)));
       break;
     case Kind::PictureBox:
       break;
   }
 }
 
-std::string Form1::GetCaption(Control control) const {
-  QWidget* widget = widgets_.at(control);
+std::string Form1::Caption(Control control) const {
+  QWidget* widget = this->widget(control);
   switch (FindControlRow(control)->kind) {
     case Kind::Label:
       return static_cast<QLabel*>(widget)->text().toStdString();
     case Kind::Frame:
-      return FromWithoutAccessKeys(static_cast<QGroupBox*>(widget)->title());
+      return form1::UnescapeAccessKeys(static_cast<QGroupBox*>(widget)->title().toStdString());
     case Kind::CommandButton:
     case Kind::OptionButton:
-      return FromWithoutAccessKeys(static_cast<QAbstractButton*>(widget)->text());
+      return form1::UnescapeAccessKeys(static_cast<QAbstractButton*>(widget)->text().toStdString());
     case Kind::PictureBox:
       break;
   }
   return {};
 }
 
-bool Form1::GetValue(Control control) const {
-  const auto* button = qobject_cast<const QAbstractButton*>(widgets_.at(control));
-  return button != nullptr && button->isChecked();
+bool Form1::IsSelected(Control option) const {
+  return static_cast<const QAbstractButton*>(widget(option))->isChecked();
 }
 
-void Form1::SetValue(Control control, bool value) {
-  auto* button = qobject_cast<QAbstractButton*>(widgets_.at(control));
-  if (FindControlRow(control)->kind == Kind::CommandButton) {
-    // Emits clicked at once, also while the button is hidden.
-    if (value) button->click();
-    return;
-  }
-  if (value) {
+void Form1::DrawSelected(Control option, bool selected) {
+  auto* button = static_cast<QAbstractButton*>(widget(option));
+  if (selected) {
     button->setChecked(true);
     return;
   }
@@ -359,19 +324,19 @@ void Form1::SetValue(Control control, bool value) {
   options_->setExclusive(true);
 }
 
-void Form1::SetVisible(Control control, bool visible) { widgets_.at(control)->setVisible(visible); }
+void Form1::DrawVisible(Control control, bool visible) { widget(control)->setVisible(visible); }
 
-void Form1::SetBackColor(Control control, Rgb color) {
-  Paint(widgets_.at(control), std::nullopt, color);
+void Form1::DrawBackColor(Control control, Rgb color) {
+  Paint(widget(control), std::nullopt, color);
 }
 
-void Form1::Move(Control control, int left, int top) {
-  widgets_.at(control)->move(Pixels(left), Pixels(top));
+void Form1::DrawPlace(Control control, int left, int top) {
+  widget(control)->move(Pixels(left), Pixels(top));
 }
 
-void Form1::SetEnabled(Control control, bool enabled) {
+void Form1::DrawEnabled(Control control, bool enabled) {
   if (control != Control::Timer1) {
-    widgets_.at(control)->setEnabled(enabled);
+    widget(control)->setEnabled(enabled);
   } else if (enabled) {
     timer_->start();
   } else {
@@ -379,45 +344,36 @@ void Form1::SetEnabled(Control control, bool enabled) {
   }
 }
 
-void Form1::MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
-  const QMessageBox::Icon icon =
-      style == MsgBoxStyle::Information ? QMessageBox::Information : QMessageBox::Question;
+void Form1::ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (style) {
+    case MsgBoxStyle::Question:
+      icon = QMessageBox::Question;
+      break;
+    case MsgBoxStyle::Information:
+      icon = QMessageBox::Information;
+      break;
+  }
   QMessageBox box(icon, ToQString(title), QString(), QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(prompt));
   box.exec();
 }
 
-void Form1::Randomize() { random_.Randomize(); }
+// Every accepted answer sets the error count, so the pupil hears it after each check, as one who
+// sees the window sees "Ответ принят" appear.
+void Form1::Announce(std::string_view text) { announcement_->Show(ToQString(text)); }
 
-double Form1::Rnd() { return random_.Next(); }
-
-void Form1::End() {
-  ended_ = true;
+void Form1::CloseWindow() {
   timer_->stop();
   close();
   QCoreApplication::quit();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-  ended_ = true;
+  runtime_.Closed();
   timer_->stop();
   QWidget::closeEvent(event);
 }
 
-void Form1::Run(Handler handler) {
-  if (!ended_) handler(state_, *this);
-}
-
-// Every accepted answer sets the error count, so the pupil hears it after each check, as one who
-// sees the window sees "Ответ принят" appear.
-void Form1::Announce(Control control, const QString& caption) {
-  const Spoken* spoken = FindSpoken(control);
-  if (spoken == nullptr || !spoken->announced || caption.isEmpty()) return;
-  if (!spoken->introducedBy) {
-    announcement_->Show(caption);
-    return;
-  }
-  const auto* introduction = static_cast<QLabel*>(widgets_.at(*spoken->introducedBy));
-  announcement_->Show(introduction->text() + ' ' + caption);
-}
+}  // namespace qtui

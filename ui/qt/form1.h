@@ -1,60 +1,56 @@
 #pragma once
 
 #include <QWidget>
-#include <map>
+#include <array>
 
 #include "clock_random.h"
-#include "forms_toolkit.h"
-#include "handlers.h"
-#include "test_state.h"
+#include "form1_runtime.h"
 
-class Announcement;
 class QButtonGroup;
 class QTimer;
+
+namespace qtui {
+
+class Announcement;
 
 // What every window of the program shares: the style, its palette, the fonts standing in for
 // missing ones and the icon. Call once, after the QApplication and before Form1.
 void SetUpLook();
 
-// Twips to Qt's device-independent pixels.
-int Pixels(int twips);
-
-// The program's one window. Builds its controls from Form1Controls, owns the one test run and
-// runs the engine's handlers on it. Its random numbers come from `random`, which outlives it.
-class Form1 : public QWidget, public FormsToolkit {
+// The program's one window on Qt Widgets: builds its controls from Form1Controls, draws what the
+// runtime tells it and hands it the pupil's clicks and the timer's ticks. Its random numbers come
+// from `random`, which outlives it.
+class Form1 : public QWidget, private form1::WindowDrawing {
  public:
   explicit Form1(RandomSource& random);
 
   // nullptr for Timer1, which has no widget.
   QWidget* widget(Control control) const;
-  const TestState& state() const { return state_; }
-
-  void SetCaption(Control control, std::string_view text) override;
-  std::string GetCaption(Control control) const override;
-  bool GetValue(Control control) const override;
-  void SetValue(Control control, bool value) override;
-  void SetVisible(Control control, bool visible) override;
-  void SetBackColor(Control control, Rgb color) override;
-  void Move(Control control, int left, int top) override;
-  void SetEnabled(Control control, bool enabled) override;
-  void MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
-  void Randomize() override;
-  double Rnd() override;
-  void End() override;
+  form1::Form1Runtime& runtime() { return runtime_; }
+  const TestState& state() const { return runtime_.State(); }
+  // What the window shows, read back from its widgets.
+  std::string Caption(Control control) const;
+  bool IsSelected(Control option) const override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Every event reaches the engine here, and nothing gets through once the program has ended.
-  void Run(Handler handler);
-  void Announce(Control control, const QString& caption);
+  void DrawCaption(Control control, std::string_view text) override;
+  void DrawSelected(Control option, bool selected) override;
+  void DrawVisible(Control control, bool visible) override;
+  void DrawBackColor(Control control, Rgb color) override;
+  void DrawPlace(Control control, int left, int top) override;
+  void DrawEnabled(Control control, bool enabled) override;
+  void ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
+  void Announce(std::string_view text) override;
+  void CloseWindow() override;
 
-  TestState state_;
-  RandomSource& random_;
-  std::map<Control, QWidget*> widgets_;
+  form1::Form1Runtime runtime_;
+  std::array<QWidget*, ControlNames.size()> widgets_{};
   QButtonGroup* options_;
   QTimer* timer_;
   Announcement* announcement_;
-  bool ended_ = false;
 };
+
+}  // namespace qtui
