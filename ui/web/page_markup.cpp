@@ -152,7 +152,8 @@ std::string ChildrenOf(Control container, const std::map<Control, int>& tabIndex
 }
 
 std::string WindowMarkup() {
-  return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) + "\">\n" +
+  // Busy until the program has started and takes the pupil's events.
+  return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) + "\" aria-busy=\"true\">\n" +
          ChildrenOf(Control::Form1, TabIndexes()) + "</main>";
 }
 

@@ -24,6 +24,7 @@ void web_listen(const char* id, int control);
 void web_message_box(const char* prompt, std::size_t length, int information, const char* title);
 void web_announce(const char* text, std::size_t length);
 void web_close_window();
+void web_ready();
 }
 
 namespace form1 {
@@ -45,6 +46,7 @@ WebWindow::WebWindow(RandomSource& random) : runtime_(*this, random) {
     }
   }
   web_start_timer(Timer1Interval);
+  web_ready();
 }
 
 void WebWindow::DrawCaption(Control control, std::string_view text) {
@@ -81,8 +83,7 @@ void WebWindow::DrawEnabled(Control control, bool enabled) {
   }
 }
 
-void WebWindow::ShowMessageBox(std::string_view prompt, MsgBoxStyle style,
-                               std::string_view title) {
+void WebWindow::ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
   web_message_box(prompt.data(), prompt.size(), style == MsgBoxStyle::Information,
                   std::string(title).c_str());
 }

@@ -43,8 +43,15 @@ mergeInto(LibraryManager.library, {
     if (control.classList.contains('option')) {
       const frame = control.parentElement;
       const options = Array.from(frame.querySelectorAll(':scope > .option'));
+      // By their places, which hidden options keep too.
+      const place = function (option) {
+        const style = getComputedStyle(option);
+        return [parseFloat(style.top), parseFloat(style.left)];
+      };
       const onScreen = options.slice().sort(function (a, b) {
-        return a.offsetTop - b.offsetTop || a.offsetLeft - b.offsetLeft;
+        const [aTop, aLeft] = place(a);
+        const [bTop, bLeft] = place(b);
+        return aTop - bTop || aLeft - bLeft;
       });
       if (onScreen.some(function (option, i) { return option !== options[i]; })) {
         frame.append.apply(frame, onScreen);
@@ -120,6 +127,10 @@ mergeInto(LibraryManager.library, {
         box.style.top = Math.round(form.top + (form.height - box.offsetHeight) / 2) + 'px';
       });
     });
+  },
+
+  web_ready: function () {
+    document.getElementById('Form1').removeAttribute('aria-busy');
   },
 
   web_announce: function (text, length) {
