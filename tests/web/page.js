@@ -38,7 +38,7 @@ function launch() {
 }
 
 // Opens the page in a context of its own and waits until the program takes events. With `time`,
-// the page's clock is a fake one at that time, moved on only by the test. Every error the page
+// the page's clock is a fake one, stopped a second after that time, moved on only by the test. Every error the page
 // reports is kept in page.errors.
 async function open(browser, { dpr = 1, time, viewport = { width: 1000, height: 700 } } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: dpr });
@@ -48,7 +48,10 @@ async function open(browser, { dpr = 1, time, viewport = { width: 1000, height: 
   page.on('console', (message) => {
     if (message.type() === 'error') page.errors.push(message.text());
   });
-  if (time !== undefined) await page.clock.install({ time });
+  if (time !== undefined) {
+    await page.clock.install({ time });
+    await page.clock.pauseAt(time + 1000);
+  }
   await page.goto(pageUrl);
   await page.waitForSelector('#Form1:not([aria-busy])', { state: 'attached' });
   return page;
@@ -109,21 +112,17 @@ function box(page) {
   });
 }
 
-function waitForBox(page) {
-  return page.waitForFunction(() => document.getElementById('Box').open);
-}
-
 // Closes the open box with a click on OK, as the pupil would, or with a key, and waits for its
 // close event, after whose first listener the handler that waited for the box has run to its end.
+// Waits without polling, so that it works on a page whose clock is stopped.
 async function closeBox(page, how = 'click') {
   await page.evaluate(() => {
     const dialog = document.getElementById('Box');
-    dialog.closeSeen = false;
-    dialog.addEventListener('close', () => { dialog.closeSeen = true; }, { once: true });
+    dialog.closing = new Promise((closed) => dialog.addEventListener('close', closed, { once: true }));
   });
   if (how === 'click') await page.click('#BoxOk');
   else await page.keyboard.press(how);
-  await page.waitForFunction(() => document.getElementById('Box').closeSeen);
+  await page.evaluate(() => document.getElementById('Box').closing);
 }
 
 // A click on a control that the pupil sees and can reach; the caption or the mark of an option.
@@ -162,6 +161,6 @@ function gradeFor(reached, right) {
 }
 
 module.exports = {
-  expected, pageUrl, titlePictureLines, launch, open, looks, caption, box, waitForBox, closeBox,
+  expected, pageUrl, titlePictureLines, launch, open, looks, caption, box, closeBox,
   click, clickClosingBoxes, questionShown, gradeFor,
 };
