@@ -46,8 +46,6 @@ def main(output, page, fonts, style, script, icon, title_picture, licence):
         "default-src 'none'",
         "script-src " + " ".join(map(digest, scripts)) + " 'wasm-unsafe-eval'",
         "style-src " + " ".join(map(digest, styles)),
-        # The script reads its own wasm out of a data: URL.
-        "connect-src data:",
         "img-src data:",
         "font-src data:",
         "base-uri 'none'",
