@@ -38,7 +38,8 @@ function launch() {
 }
 
 // Opens the page in a context of its own and waits until the program takes events. With `time`,
-// the page's clock is a fake one, stopped a second after that time, moved on only by the test. Every error the page
+// the page's clock is a fake one, stopped a second after that time, moved on only by the test,
+// and left at the moment the program started. Every error the page
 // reports is kept in page.errors.
 async function open(browser, { dpr = 1, time, viewport = { width: 1000, height: 700 } } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: dpr });
@@ -53,7 +54,17 @@ async function open(browser, { dpr = 1, time, viewport = { width: 1000, height: 
     await page.clock.pauseAt(time + 1000);
   }
   await page.goto(pageUrl);
-  await page.waitForSelector('#Form1:not([aria-busy])', { state: 'attached' });
+  if (time === undefined) {
+    await page.waitForSelector('#Form1:not([aria-busy])', { state: 'attached' });
+    return page;
+  }
+  // The program starts at the first frame, which the stopped clock holds back: a millisecond at a
+  // time up to the start, so that the test knows the moment the window opened.
+  const busy = () => page.evaluate(() => document.getElementById('Form1').hasAttribute('aria-busy'));
+  for (let step = 0; await busy(); ++step) {
+    if (step === 1000) throw new Error('the program did not start within a second');
+    await page.clock.runFor(1);
+  }
   return page;
 }
 
