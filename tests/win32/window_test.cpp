@@ -2,10 +2,12 @@
 // independent record, the screen's pixels, and whole tests with real clicks and keys.
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -396,6 +398,115 @@ TEST_F(Win32Window, WhatTheScreenShows) {
     EXPECT_EQ(started.At(place.left + place.width - 3, place.top + 2), expected::LightGreen);
   }
   EXPECT_EQ(at(started, face(Control::Command4)), expected::ButtonGreen);
+}
+
+// What a screen reader asks the window's accessible objects: each control's description, the
+// title picture's text; and what it is told to read out at once while a pupil takes a test.
+// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers give from Windows 8 on.
+constexpr DWORD LiveRegionChanged = 0x8019;
+
+std::vector<std::string>& ReadOut() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+std::string NameOf(IAccessible* object, VARIANT child) {
+  BSTR name = nullptr;
+  if (object->get_accName(child, &name) != S_OK || name == nullptr) return "(no name)";
+  const std::string found = Utf8(name);
+  SysFreeString(name);
+  return found;
+}
+
+void CALLBACK Heard(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  IAccessible* accessible = nullptr;
+  VARIANT which;
+  if (AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child),
+                                &accessible, &which) != S_OK) {
+    ReadOut().push_back("(no object)");
+    return;
+  }
+  ReadOut().push_back(NameOf(accessible, which));
+  accessible->Release();
+}
+
+TEST_F(Win32Window, WhatAScreenReaderIsTold) {
+  const std::map<Control, std::string> described = {
+      {Control::Label4, "число ошибок"},   {Control::Label6, "номер вопроса"},
+      {Control::Label8, "всего вопросов"}, {Control::Label11, "минуты"},
+      {Control::Label13, "секунды"},       {Control::Label14, "оценка"}};
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  for (const ControlLook& look : expected::Controls) {
+    SCOPED_TRACE(NameOf(look.control));
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(Of(look.control), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+              S_OK);
+    BSTR description = nullptr;
+    const HRESULT told = object->get_accDescription(self, &description);
+    const auto wanted = described.find(look.control);
+    if (wanted != described.end()) {
+      ASSERT_EQ(told, S_OK);
+      EXPECT_EQ(Utf8(description), wanted->second);
+      // The rest as the system's own object of the control tells it.
+      IAccessible* standard = nullptr;
+      ASSERT_EQ(CreateStdAccessibleObject(Of(look.control), OBJID_CLIENT, __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&standard)),
+                S_OK);
+      VARIANT role{};
+      VARIANT standardRole{};
+      ASSERT_EQ(object->get_accRole(self, &role), S_OK);
+      ASSERT_EQ(standard->get_accRole(self, &standardRole), S_OK);
+      EXPECT_EQ(role.lVal, standardRole.lVal);
+      EXPECT_EQ(NameOf(object, self), NameOf(standard, self));
+      standard->Release();
+      HWND window = nullptr;
+      EXPECT_EQ(WindowFromAccessibleObject(object, &window), S_OK);
+      EXPECT_EQ(window, Of(look.control));
+    } else {
+      EXPECT_TRUE(told != S_OK || description == nullptr || SysStringLen(description) == 0);
+    }
+    SysFreeString(description);
+    if (look.control == Control::Picture1) {
+      EXPECT_EQ(NameOf(object, self), TitlePictureLines());
+    }
+    object->Release();
+  }
+
+  const HWINEVENTHOOK hook = SetWinEventHook(LiveRegionChanged, LiveRegionChanged, nullptr, Heard,
+                                             GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  ReadOut().clear();
+  std::vector<std::string> expected;
+  const auto question = [&] {
+    const TestState& s = form_.state();
+    return expected::Bank()
+        .at(static_cast<std::size_t>(s.QuestionOrder[s.QuestionNumber]) - 1)
+        .questionText;
+  };
+  const std::string errors = std::string(expected::Look(Control::Label3).caption) + " ";
+  pupil_.Click(Control::Command1);
+  expected.push_back(question());
+  for (int n = 1; n <= 5; ++n) {
+    // One wrong answer: 4 of 5 is grade 4.
+    pupil_.Click(OptionOf(n == 1 ? RightSlot() % 4 + 1 : RightSlot()));
+    pupil_.Click(Control::Command2);
+    expected.push_back(errors + "1");
+    if (n == 5) break;
+    pupil_.Click(Control::Command4);
+    expected.push_back(question());
+  }
+  pupil_.Click(Control::Command3);
+  ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
+  expected.push_back(std::string(expected::GradeText(4)));
+  pupil_.Settle();
+  UnhookWinEvent(hook);
+  EXPECT_EQ(ReadOut(), expected);
+  // Seen by a reader, of no size to a pupil.
+  EXPECT_TRUE(IsWindowVisible(form_.announcer()));
+  EXPECT_EQ(RectOf(form_.announcer()).width * RectOf(form_.announcer()).height, 0);
 }
 
 // At the last question Command4 stands out of sight and out of the mouse's reach; from the

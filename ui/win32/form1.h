@@ -30,6 +30,7 @@ class Form1 final : private form1::WindowDrawing {
   // Opens the window in the normal state, the focus on Command1.
   void Show();
   HWND window() const { return window_; }
+  HWND announcer() const { return announcer_; }
   // nullptr for Timer1, which has no window.
   HWND control(Control control) const;
   form1::Form1Runtime& runtime() { return runtime_; }
@@ -93,6 +94,9 @@ class Form1 final : private form1::WindowDrawing {
   HICON smallIcon_ = nullptr;
   UINT dpi_ = 96;
   std::map<std::tuple<std::string_view, double, bool>, HFONT> fonts_;
+  // The object whose name is what a screen reader is to read out at once.
+  HWND announcer_ = nullptr;
+  bool com_ = false;
   HWND focus_ = nullptr;  // the control that gets the focus back when the window is activated
   bool timerRunning_ = false;
 };
