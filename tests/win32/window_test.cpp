@@ -72,6 +72,36 @@ std::string TitlePictureLines() {
   return joined;
 }
 
+// From the first to the last column that holds a pixel of `colour` within `area`; 0 where none.
+int SpanOf(const Shot& shot, expected::Rect area, Colour colour) {
+  int first = area.width;
+  int last = -1;
+  for (int x = 0; x < area.width; ++x) {
+    for (int y = 0; y < area.height; ++y) {
+      if (shot.At(area.left + x, area.top + y) != colour) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return last < first ? 0 : last - first + 1;
+}
+
+// How wide `text` is in the recorded font, at 96 DPI.
+int TextWidth(const std::string& text, const expected::Font& font) {
+  const HFONT made = CreateFontW(-font.pixels, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+                                 RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH, Wide(font.family).c_str());
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, made);
+  const std::wstring wide = Wide(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(made);
+  return size.cx;
+}
+
 Control OptionOf(int slot) {
   return static_cast<Control>(static_cast<int>(Control::Option1) + slot - 1);
 }
@@ -395,6 +425,11 @@ TEST_F(Win32Window, WhatTheScreenShows) {
     place.left += frame.left;
     place.top += frame.top;
     EXPECT_GT(started.Count(place, expected::DarkGreen), 20) << NameOf(option);
+    // In the option's own font, whatever the theme's is: its caption as wide as that font draws it.
+    const int width = TextWidth(form_.Caption(option), *expected::Look(option).font);
+    const int span = SpanOf(started, place, expected::DarkGreen);
+    EXPECT_LE(span, width) << NameOf(option);
+    EXPECT_GE(span, width - 4) << NameOf(option);
     EXPECT_EQ(started.At(place.left + place.width - 3, place.top + 2), expected::LightGreen);
   }
   EXPECT_EQ(at(started, face(Control::Command4)), expected::ButtonGreen);

@@ -191,9 +191,11 @@ void Form1::Create(const ControlRow& row) {
   const Rgb background = row.background.value_or(Form1BackColor);
   At(row.control) = {&row,    window,     row.left,
                      row.top, background, CreateSolidBrush(ColorOf(background))};
-  // With visual styles the group box and the options would draw their text in the theme's colour,
-  // not in the table's; the classic look draws it in the colour the window gives.
-  if (row.kind == Kind::Frame || row.kind == Kind::OptionButton) SetWindowTheme(window, L"", L"");
+  // With visual styles the group box and the options would draw their text in the theme's colour
+  // (under Wine in its font too), not in the table's. A class list that names no theme's class
+  // gives them the classic look, in the colour and font the window gives; Wine reads empty names
+  // as none given and keeps the theme.
+  if (row.kind == Kind::Frame || row.kind == Kind::OptionButton) SetWindowTheme(window, L" ", L" ");
   if (row.kind == Kind::Frame || row.kind == Kind::CommandButton ||
       !DescriptionOf(row.control).empty()) {
     SetWindowSubclass(window, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
