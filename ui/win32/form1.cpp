@@ -121,7 +121,9 @@ Form1::Form1(RandomSource& random) : runtime_(*this, random) {
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = background_;
   windowClass.lpszClassName = WindowClass;
-  RegisterClassExW(&windowClass);
+  registered_ = RegisterClassExW(&windowClass) != 0;
+  // Another window procedure would be given this window's messages.
+  if (!registered_) return;
 
   const auto outer = [](UINT dpi) {
     const RECT client{Pixels(Form1ScreenLeft, dpi), Pixels(Form1ScreenTop, dpi),
@@ -130,9 +132,10 @@ Form1::Form1(RandomSource& random) : runtime_(*this, random) {
     return WindowRectFor(client, WindowStyle, dpi);
   };
   RECT place = outer(dpi_);
-  CreateWindowExW(0, WindowClass, Wide(Form1Caption).c_str(), WindowStyle, place.left, place.top,
-                  place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance,
-                  this);
+  window_ = CreateWindowExW(0, WindowClass, Wide(Form1Caption).c_str(), WindowStyle, place.left,
+                            place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                            nullptr, instance, this);
+  if (window_ == nullptr) return;
 
   At(Control::Form1) = {nullptr, window_, 0, 0, Form1BackColor, nullptr};
   // Under Wine each later move, restacking or caption of a child is another call to its server.
@@ -151,8 +154,8 @@ Form1::Form1(RandomSource& random) : runtime_(*this, random) {
 }
 
 Form1::~Form1() {
-  DestroyWindow(window_);
-  UnregisterClassW(WindowClass, GetModuleHandleW(nullptr));
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (registered_) UnregisterClassW(WindowClass, GetModuleHandleW(nullptr));
   for (const auto& [key, font] : fonts_) DeleteObject(font);
   for (const ControlWindow& control : controls_) {
     if (control.brush != nullptr) DeleteObject(control.brush);

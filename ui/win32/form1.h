@@ -22,11 +22,13 @@ class Form1 final : private form1::WindowDrawing {
   // The WM_TIMER of Timer1.
   static constexpr UINT_PTR Timer1Id = 1;
 
+  // Made() says whether the window came to be; if not, it has no controls and must not be shown.
   explicit Form1(RandomSource& random);
   ~Form1() override;
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
+  bool Made() const { return window_ != nullptr; }
   // Opens the window in the normal state, the focus on Command1.
   void Show();
   HWND window() const { return window_; }
@@ -97,6 +99,7 @@ class Form1 final : private form1::WindowDrawing {
   // The object whose name is what a screen reader is to read out at once.
   HWND announcer_ = nullptr;
   bool com_ = false;
+  bool registered_ = false;
   HWND focus_ = nullptr;  // the control that gets the focus back when the window is activated
   bool timerRunning_ = false;
 };
