@@ -544,6 +544,30 @@ TEST_F(Win32Window, WhatAScreenReaderIsTold) {
   EXPECT_EQ(RectOf(form_.announcer()).width * RectOf(form_.announcer()).height, 0);
 }
 
+// A hidden or disabled button takes no click, by message or by mouse: no handler runs.
+TEST_F(Win32Window, HiddenAndDisabledButtonsTakeNoClick) {
+  pupil_.Click(Control::Command1);
+  ASSERT_TRUE(Shows(1));
+  ASSERT_FALSE(IsWindowVisible(Of(Control::Command1)));
+  form_.runtime().SetEnabled(Control::Command2, false);
+  ASSERT_FALSE(IsWindowEnabled(Of(Control::Command2)));
+  const TestState before = form_.state();
+  SendMessageW(Of(Control::Command1), BM_CLICK, 0, 0);
+  SendMessageW(Of(Control::Command2), BM_CLICK, 0, 0);
+  // As a button would tell it, were the system to let it.
+  for (Control button : {Control::Command1, Control::Command2}) {
+    SendMessageW(form_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Of(button)), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Of(button)));
+  }
+  pupil_.Click(Control::Command2);
+  pupil_.Settle();
+  EXPECT_EQ(form_.state(), before);
+  EXPECT_TRUE(pupil_.TakeBoxes().empty());
+  form_.runtime().SetEnabled(Control::Command2, true);
+  pupil_.Click(Control::Command2);
+  EXPECT_EQ(pupil_.TakeBoxes().size(), 1u) << "enabled again, it takes clicks";
+}
+
 // At the last question Command4 stands out of sight and out of the mouse's reach; from the
 // keyboard it still refuses before the check and does nothing after it.
 TEST_F(Win32Window, TheLastQuestion) {
