@@ -86,6 +86,18 @@ TEST(PresentQuestion, RefusesAPositionOutsideTheTable) {
   }
 }
 
+// An id outside the bank in the order is a defect too: refused, nothing shown.
+TEST(PresentQuestion, RefusesAnIdOutsideTheBank) {
+  for (int id : {23, 255}) {
+    TestState state;
+    state.QuestionNumber = 4;
+    state.QuestionOrder[4] = static_cast<std::uint8_t>(id);
+    RecordingForm form(state);
+    EXPECT_THROW(PresentQuestion(state, form), std::out_of_range) << id;
+    EXPECT_TRUE(form.Log().empty());
+  }
+}
+
 // --- Moving on ---
 
 TEST_F(Running, MovingOnClearsTheAnswerAndPresentsTheNextQuestion) {
