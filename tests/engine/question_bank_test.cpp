@@ -87,8 +87,8 @@ TEST(QuestionBank, EveryQuestionIsPresentedAsWritten) {
     TestState state;
     state.QuestionNumber = 7;
     state.QuestionOrder[7] = static_cast<std::uint8_t>(id);
-    RecordingForm form(state);
-    PresentQuestion(state, form);
+    RecordingForm form;
+    PresentQuestion(state, form.Runtime());
     EXPECT_EQ(form.Log(), PresentCalls(id));
   }
 }

@@ -20,6 +20,10 @@ constexpr std::array<std::string_view, AllEvents.size()> EventNames = {
     "Command3", "Command4", "Command4-key", "Tick",    "Tick-in-box",
 };
 
+bool IsOption(Control control) {
+  return control >= Control::Option1 && control <= Control::Option4;
+}
+
 bool Places(Control control) {
   return control == Control::Option1 || control == Control::Option2 ||
          control == Control::Option3 || control == Control::Option4 ||
@@ -30,8 +34,8 @@ bool Places(Control control) {
 // the record, the window and the message boxes against the model.
 class Checker {
  public:
-  Checker(const TestState& state, const RecordingForm& form) : state_(state), form_(form) {
-    for (std::size_t i = 0; i < Watched.size(); ++i) watched_[i] = &form[Watched[i]];
+  explicit Checker(const RecordingForm& form) : state_(form.State()), form_(form) {
+    for (std::size_t i = 0; i < Watched.size(); ++i) watched_[i] = &form.Runtime()[Watched[i]];
   }
 
   std::optional<std::string> Check(const Model& model, std::size_t boxesBefore) {
@@ -107,20 +111,20 @@ class Checker {
   void Window(const Model& m, std::size_t boxesBefore, Verdict& v) {
     for (std::size_t i = 0; i < Watched.size(); ++i) {
       const Control control = Watched[i];
-      const ControlProperties& engine = *watched_[i];
+      const form1::ControlState& engine = *watched_[i];
       const Shown model = Expected(m, control);
       v.Require(model.caption.Matches(engine.caption), [&] {
         return NameOf(control) + " caption: engine " + Text(engine.caption) + ", model " +
                Text(model.caption.Text());
       });
       v.Same(control, "visible", engine.visible, model.visible);
-      v.Same(control, "value", engine.value, model.selected);
+      v.Same(control, "value", IsOption(control) && form_.IsSelected(control), model.selected);
       if (Places(control)) {
         v.Same(control, "left", engine.left, model.left);
         v.Same(control, "top", engine.top, model.top);
       }
     }
-    v.Same(Control::Timer1, "enabled", timer_.enabled, TimerRunning(m));
+    v.Same(Control::Timer1, "enabled", timer_.enabled, TimerRunning(m) && !m.ended);
     const auto& boxes = form_.MessageBoxes();
     const std::size_t shown = boxes.size() - boxesBefore;
     v.Same("message boxes shown", static_cast<int>(shown), m.box ? 1 : 0);
@@ -138,8 +142,8 @@ class Checker {
   const TestState& state_;
   const RecordingForm& form_;
   // Looked up once: the window keeps each control's properties in one place for its life.
-  std::array<const ControlProperties*, Watched.size()> watched_{};
-  const ControlProperties& timer_ = form_[Control::Timer1];
+  std::array<const form1::ControlState*, Watched.size()> watched_{};
+  const form1::ControlState& timer_ = form_.Runtime()[Control::Timer1];
   QuestionOrderTable soundOrder_;
   bool soundOrderStarted_ = false;
 };
@@ -256,13 +260,12 @@ Event AnyReachableEvent(const Model& m, std::mt19937_64& rng) {
 
 std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& events,
                             std::string* trace) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
   form.SetLogging(false);
   DrawStream draws(drawSeed);
   form.DrawFrom([&draws] { return draws.Next(); });
   Model model(drawSeed);
-  Checker checker(state, form);
+  Checker checker(form);
 
   // The ticks that fall while a box is open follow its event in the list.
   std::size_t ticksInBox = 0;
