@@ -27,12 +27,6 @@ using expected::Colour;
 using expected::ControlLook;
 using expected::Kind;
 
-std::function<double()> SeededDraws(std::uint64_t seed) {
-  return [bits = std::mt19937_64(seed)]() mutable {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
-  };
-}
-
 Colour ColourOf(COLORREF colour) {
   return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
