@@ -20,6 +20,10 @@ constexpr std::array<std::string_view, AllEvents.size()> EventNames = {
     "Command3", "Command4", "Command4-key", "Tick",    "Tick-in-box",
 };
 
+bool IsOption(Control control) {
+  return control >= Control::Option1 && control <= Control::Option4;
+}
+
 bool Places(Control control) {
   return control == Control::Option1 || control == Control::Option2 ||
          control == Control::Option3 || control == Control::Option4 ||
@@ -30,97 +34,36 @@ bool Places(Control control) {
 // the record, the window and the message boxes against the model.
 class Checker {
  public:
-  Checker(const TestState& state, const RecordingForm& form) : state_(state), form_(form) {
-    for (std::size_t i = 0; i < Watched.size(); ++i) watched_[i] = &form[Watched[i]];
+  explicit Checker(const RecordingForm& form) : state_(form.State()), form_(form) {
+    for (std::size_t i = 0; i < Watched.size(); ++i) watched_[i] = &form.Runtime()[Watched[i]];
   }
 
   std::optional<std::string> Check(const Model& model, std::size_t boxesBefore) {
     Verdict v("engine");
-    Invariants(Started(model), model.ended, v);
+    Invariants(state_, Started(model), model.ended, v);
     SameState(state_, model, v);
     Window(model, boxesBefore, v);
     return v.Failed();
   }
 
  private:
-  void Invariants(bool started, bool ended, Verdict& v) {
-    const TestState& s = state_;
-    const int n = s.QuestionNumber;
-    if (started) {
-      v.Require(n >= 1 && n <= QuestionCount,
-                [&] { return "QuestionNumber " + Text(n) + " outside 1 to 22 after the start"; });
-      v.Require(s.StartCount == 1,
-                [&] { return "StartCount " + Text(s.StartCount) + " after the start"; });
-      v.Require(s.LayoutRoll >= 50 && s.LayoutRoll <= 199,
-                [&] { return "LayoutRoll " + Text(s.LayoutRoll) + " outside 50 to 199"; });
-      v.Require(s.CheckedCount == n - 1 || s.CheckedCount == n, [&] {
-        return "CheckedCount " + Text(s.CheckedCount) + " with QuestionNumber " + Text(n);
-      });
-    } else {
-      v.Require(n == 0, [&] { return "QuestionNumber " + Text(n) + " before the start"; });
-      v.Require(s.StartCount == 0 && s.LayoutRoll == 0,
-                [] { return std::string("StartCount or LayoutRoll set before the start"); });
-      v.Require(s.CheckedCount == 0 && s.EmptyCheckCount == 0 && s.ErrorCount == 0 &&
-                    s.ExitPressCount == 0,
-                [] { return std::string("a counter moved before the start"); });
-    }
-    // A table equal to one already found sound is sound: scan only when it changed.
-    if (!(s.QuestionOrder == soundOrder_) || started != soundOrderStarted_) {
-      v.Require(OrderSound(started), [&] {
-        return started ? std::string("QuestionOrder is not a permutation of 1 to 22")
-                       : std::string("QuestionOrder filled before the start");
-      });
-      soundOrder_ = s.QuestionOrder;
-      soundOrderStarted_ = started;
-    }
-    v.Require(s.EmptyCheckCount >= 0 && (s.EmptyCheckCount == 0 || s.CheckedCount == n), [&] {
-      return "EmptyCheckCount " + Text(s.EmptyCheckCount) + " with CheckedCount " +
-             Text(s.CheckedCount) + " and QuestionNumber " + Text(n);
-    });
-    v.Require(0 <= s.ErrorCount && s.ErrorCount <= s.CheckedCount && s.CheckedCount <= n &&
-                  n <= QuestionCount,
-              [&] {
-                return "ErrorCount " + Text(s.ErrorCount) + ", CheckedCount " +
-                       Text(s.CheckedCount) + ", QuestionNumber " + Text(n) + " out of order";
-              });
-    if (!ended) {
-      v.Require(s.ExitPressCount == 0 || s.ExitPressCount == 1,
-                [&] { return "ExitPressCount " + Text(s.ExitPressCount) + " while running"; });
-    }
-    v.Require(s.ElapsedSeconds >= 0, [] { return std::string("ElapsedSeconds below 0"); });
-  }
-
-  // All 0 before the start, each of 1 to 22 once after it.
-  bool OrderSound(bool started) const {
-    std::bitset<QuestionCount + 1> seen;
-    for (int p = 1; p <= QuestionCount; ++p) {
-      const int id = state_.QuestionOrder[p];
-      if (!started) {
-        if (id != 0) return false;
-      } else if (id >= 1 && id <= QuestionCount) {
-        seen.set(static_cast<std::size_t>(id));
-      }
-    }
-    return !started || seen.count() == QuestionCount;
-  }
-
   void Window(const Model& m, std::size_t boxesBefore, Verdict& v) {
     for (std::size_t i = 0; i < Watched.size(); ++i) {
       const Control control = Watched[i];
-      const ControlProperties& engine = *watched_[i];
+      const form1::ControlState& engine = *watched_[i];
       const Shown model = Expected(m, control);
       v.Require(model.caption.Matches(engine.caption), [&] {
         return NameOf(control) + " caption: engine " + Text(engine.caption) + ", model " +
                Text(model.caption.Text());
       });
       v.Same(control, "visible", engine.visible, model.visible);
-      v.Same(control, "value", engine.value, model.selected);
+      v.Same(control, "value", IsOption(control) && form_.IsSelected(control), model.selected);
       if (Places(control)) {
         v.Same(control, "left", engine.left, model.left);
         v.Same(control, "top", engine.top, model.top);
       }
     }
-    v.Same(Control::Timer1, "enabled", timer_.enabled, TimerRunning(m));
+    v.Same(Control::Timer1, "enabled", timer_.enabled, TimerRunning(m) && !m.ended);
     const auto& boxes = form_.MessageBoxes();
     const std::size_t shown = boxes.size() - boxesBefore;
     v.Same("message boxes shown", static_cast<int>(shown), m.box ? 1 : 0);
@@ -138,10 +81,8 @@ class Checker {
   const TestState& state_;
   const RecordingForm& form_;
   // Looked up once: the window keeps each control's properties in one place for its life.
-  std::array<const ControlProperties*, Watched.size()> watched_{};
-  const ControlProperties& timer_ = form_[Control::Timer1];
-  QuestionOrderTable soundOrder_;
-  bool soundOrderStarted_ = false;
+  std::array<const form1::ControlState*, Watched.size()> watched_{};
+  const form1::ControlState& timer_ = form_.Runtime()[Control::Timer1];
 };
 
 void Do(RecordingForm& form, Event event) {
@@ -254,15 +195,62 @@ Event AnyReachableEvent(const Model& m, std::mt19937_64& rng) {
 
 }  // namespace
 
+std::string Fields(const TestState& s) {
+  return "QuestionNumber " + Text(s.QuestionNumber) + ", ErrorCount " + Text(s.ErrorCount) +
+         ", CheckedCount " + Text(s.CheckedCount) + ", EmptyCheckCount " + Text(s.EmptyCheckCount) +
+         ", ExitPressCount " + Text(s.ExitPressCount) + ", LayoutRoll " + Text(s.LayoutRoll) +
+         ", StartCount " + Text(s.StartCount);
+}
+
+namespace {
+
+// All 0 before the start, each of 1 to 22 once after it.
+bool OrderSound(const QuestionOrderTable& order, bool started) {
+  std::bitset<QuestionCount + 1> seen;
+  for (int p = 1; p <= QuestionCount; ++p) {
+    const int id = order[p];
+    if (!started && id != 0) return false;
+    if (started && id >= 1 && id <= QuestionCount) seen.set(static_cast<std::size_t>(id));
+  }
+  return !started || seen.count() == QuestionCount;
+}
+
+}  // namespace
+
+void Invariants(const TestState& s, bool started, bool ended, Verdict& v) {
+  const int n = s.QuestionNumber;
+  const auto broken = [&](const char* which) {
+    return [&s, which] { return std::string("invariant ") + which + " broken: " + Fields(s); };
+  };
+  v.Require(started ? n >= 1 && n <= QuestionCount : n == 0, broken("1 (QuestionNumber)"));
+  v.Require(started ? s.StartCount == 1 && s.LayoutRoll >= 50 && s.LayoutRoll <= 199
+                    : s.StartCount == 0 && s.LayoutRoll == 0,
+            broken("2 (StartCount, LayoutRoll)"));
+  v.Require(OrderSound(s.QuestionOrder, started), [started] {
+    return std::string("invariant 3 broken: QuestionOrder ") +
+           (started ? "is not a permutation of 1 to 22" : "filled before the start");
+  });
+  v.Require(started || (s.CheckedCount == 0 && s.EmptyCheckCount == 0 && s.ErrorCount == 0 &&
+                        s.ExitPressCount == 0),
+            broken("4 (counters before the start)"));
+  v.Require(!started || s.CheckedCount == n - 1 || s.CheckedCount == n, broken("5 (CheckedCount)"));
+  v.Require(s.EmptyCheckCount >= 0 && (s.EmptyCheckCount == 0 || s.CheckedCount == n),
+            broken("6 (EmptyCheckCount)"));
+  v.Require(0 <= s.ErrorCount && s.ErrorCount <= s.CheckedCount && s.CheckedCount <= n &&
+                n <= QuestionCount,
+            broken("7 (ErrorCount <= CheckedCount <= QuestionNumber <= 22)"));
+  v.Require(ended || s.ExitPressCount == 0 || s.ExitPressCount == 1, broken("8 (ExitPressCount)"));
+  v.Require(s.ElapsedSeconds >= 0, broken("9 (ElapsedSeconds)"));
+}
+
 std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& events,
                             std::string* trace) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
   form.SetLogging(false);
   DrawStream draws(drawSeed);
   form.DrawFrom([&draws] { return draws.Next(); });
   Model model(drawSeed);
-  Checker checker(state, form);
+  Checker checker(form);
 
   // The ticks that fall while a box is open follow its event in the list.
   std::size_t ticksInBox = 0;

@@ -125,6 +125,13 @@ inline void SameState(const TestState& s, const Model& m, Verdict& v) {
          m.order[static_cast<std::size_t>(p)]);
 }
 
+// The record's counters, for failure messages.
+std::string Fields(const TestState& s);
+
+// The invariants of the test's record between events, numbered as the record's rules number them:
+// the same for the engine and for every window.
+void Invariants(const TestState& s, bool started, bool ended, Verdict& v);
+
 struct Failure {
   int event;  // index of the event after which a check failed; -1 for the window as it opened
   std::string what;

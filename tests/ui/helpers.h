@@ -29,13 +29,6 @@ inline QRect Rect(expected::Rect rect) {
   return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
-// The same draws on every run of a test, uniform in [0, 1).
-inline std::function<double()> SeededDraws(std::uint64_t seed) {
-  return [bits = std::mt19937_64(seed)]() mutable {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
-  };
-}
-
 // The caption a control must show; Label9's author line only by its start and its end.
 inline bool CaptionAgrees(const expected::ControlLook& look, const QString& shown) {
   if (look.control != Control::Label9) return shown == Text(look.caption);

@@ -181,50 +181,6 @@ bool Places(Control control) {
          control == Control::Command4 || control == Control::Picture1;
 }
 
-std::string Fields(const TestState& s) {
-  return "QuestionNumber " + Text(s.QuestionNumber) + ", ErrorCount " + Text(s.ErrorCount) +
-         ", CheckedCount " + Text(s.CheckedCount) + ", EmptyCheckCount " + Text(s.EmptyCheckCount) +
-         ", ExitPressCount " + Text(s.ExitPressCount) + ", LayoutRoll " + Text(s.LayoutRoll) +
-         ", StartCount " + Text(s.StartCount);
-}
-
-// All 0 before the start, each of 1 to 22 once after it.
-bool OrderSound(const QuestionOrderTable& order, bool started) {
-  std::bitset<QuestionCount + 1> seen;
-  for (int p = 1; p <= QuestionCount; ++p) {
-    const int id = order[p];
-    if (!started && id != 0) return false;
-    if (started && id >= 1 && id <= QuestionCount) seen.set(static_cast<std::size_t>(id));
-  }
-  return !started || seen.count() == QuestionCount;
-}
-
-// The invariants of the test's record between events, numbered as the record's rules number them.
-void Invariants(const TestState& s, bool started, bool ended, Verdict& v) {
-  const int n = s.QuestionNumber;
-  const auto broken = [&](const char* which) {
-    return [&s, which] { return std::string("invariant ") + which + " broken: " + Fields(s); };
-  };
-  v.Require(started ? n >= 1 && n <= QuestionCount : n == 0, broken("1 (QuestionNumber)"));
-  v.Require(started ? s.StartCount == 1 && s.LayoutRoll >= 50 && s.LayoutRoll <= 199
-                    : s.StartCount == 0 && s.LayoutRoll == 0,
-            broken("2 (StartCount, LayoutRoll)"));
-  v.Require(OrderSound(s.QuestionOrder, started), [started] {
-    return std::string("invariant 3 broken: QuestionOrder ") +
-           (started ? "is not a permutation of 1 to 22" : "filled before the start");
-  });
-  v.Require(started || (s.CheckedCount == 0 && s.EmptyCheckCount == 0 && s.ErrorCount == 0 &&
-                        s.ExitPressCount == 0),
-            broken("4 (counters before the start)"));
-  v.Require(!started || s.CheckedCount == n - 1 || s.CheckedCount == n, broken("5 (CheckedCount)"));
-  v.Require(s.EmptyCheckCount >= 0 && (s.EmptyCheckCount == 0 || s.CheckedCount == n),
-            broken("6 (EmptyCheckCount)"));
-  v.Require(0 <= s.ErrorCount && s.ErrorCount <= s.CheckedCount && s.CheckedCount <= n &&
-                n <= QuestionCount,
-            broken("7 (ErrorCount <= CheckedCount <= QuestionNumber <= 22)"));
-  v.Require(ended || s.ExitPressCount == 0 || s.ExitPressCount == 1, broken("8 (ExitPressCount)"));
-}
-
 // Compares the window after every event: its record's invariants, the message boxes, the record
 // and every watched control against the model, what the mouse and the keyboard can reach, the
 // timer, the window's end and the draws it took.

@@ -22,9 +22,7 @@ TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
   const char* given = std::getenv("WIN32_TEST_DPI");
   ASSERT_NE(given, nullptr);
   const int dpi = std::atoi(given);
-  ScriptedRandom random({}, [bits = std::mt19937_64(3)]() mutable {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
-  });
+  ScriptedRandom random({}, SeededDraws(3));
   Form1 form(random);
   Pupil pupil(form);
   form.Show();

@@ -95,6 +95,7 @@ std::optional<Failure> PlayOnWin32Window(std::uint64_t seed, const std::vector<E
                 [] { return std::string("message box icon"); });
       v.Same("message box with OK only", box.okOnly, true);
     }
+    Invariants(form.state(), Started(model), model.ended, v);
     SameState(form.state(), model, v);
     for (std::size_t i = 0; i < Watched.size(); ++i) {
       const Control control = Watched[i];
