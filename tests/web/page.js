@@ -37,11 +37,11 @@ function launch() {
   });
 }
 
-// Opens the page in a context of its own and waits until the program takes events. With `time`,
+// Opens the page (or another built the same way) in a context of its own and waits until the program takes events. With `time`,
 // the page's clock is a fake one, stopped a second after that time, moved on only by the test,
 // and left at the moment the program started. Every error the page
 // reports is kept in page.errors.
-async function open(browser, { dpr = 1, time, viewport = { width: 1000, height: 700 } } = {}) {
+async function open(browser, { dpr = 1, time, viewport = { width: 1000, height: 700 }, url = pageUrl } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: dpr });
   const page = await context.newPage();
   page.errors = [];
@@ -53,7 +53,7 @@ async function open(browser, { dpr = 1, time, viewport = { width: 1000, height: 
     await page.clock.install({ time });
     await page.clock.pauseAt(time + 1000);
   }
-  await page.goto(pageUrl);
+  await page.goto(url);
   if (time === undefined) {
     await page.waitForSelector('#Form1:not([aria-busy])', { state: 'attached' });
     return page;

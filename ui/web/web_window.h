@@ -16,6 +16,8 @@ class WebWindow final : public WindowDrawing {
 
   void Click(Control button) { runtime_.Click(button); }
   void Tick() { runtime_.Tick(); }
+  // The window's test run, for the tests' plays to hold against their model.
+  const TestState& State() const { return runtime_.State(); }
 
   void DrawCaption(Control control, std::string_view text) override;
   bool IsSelected(Control option) const override;
