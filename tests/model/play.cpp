@@ -153,7 +153,7 @@ T Pick(std::mt19937_64& rng, const std::array<T, N>& from) {
 }
 
 // How one pupil behaves over a run: from orderly to button mashing.
-struct Pupil {
+struct Habits {
   double care;         // chance of the next sensible step rather than any reachable event
   double hurry;        // chance of pressing on before the step is ready for it
   double tickChance;   // chance that a second passes before the next action
@@ -161,8 +161,8 @@ struct Pupil {
   int lastQuestion;    // where a sensible pupil asks for the result
 };
 
-Pupil PupilFor(std::mt19937_64& rng) {
-  Pupil pupil{};
+Habits HabitsOf(std::mt19937_64& rng) {
+  Habits pupil{};
   pupil.care = Pick(rng, std::array{1.0, 0.95, 0.8, 0.5, 0.2});
   pupil.hurry = Pick(rng, std::array{0.0, 0.0, 0.2, 0.6});
   pupil.tickChance = Pick(rng, std::array{0.0, 0.02, 0.1, 0.5});
@@ -177,7 +177,7 @@ Event Hurried(std::mt19937_64& rng) {
               std::array{Event::Command2, Event::Command2, Event::Command4Key, Event::Command3});
 }
 
-Event SensibleEvent(const Model& m, const Pupil& pupil, std::mt19937_64& rng) {
+Event SensibleEvent(const Model& m, const Habits& pupil, std::mt19937_64& rng) {
   if (!Started(m)) return Event::Command1;
   if (m.phase == Phase::GradeShown) return Event::Command3;
   if (m.check != Check::Evaluated) {
@@ -302,7 +302,7 @@ std::optional<Failure> Play(OpenWindow open, std::uint64_t seed, const std::vect
 
 std::vector<Event> Generate(std::uint64_t seed, int maxEvents, Coverage& coverage) {
   std::mt19937_64 rng(seed ^ 0x9E3779B97F4A7C15);
-  const Pupil pupil = PupilFor(rng);
+  const Habits pupil = HabitsOf(rng);
   Model model(seed);
   std::vector<Event> events;
   while (!model.ended && static_cast<int>(events.size()) < maxEvents) {

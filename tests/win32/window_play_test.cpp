@@ -9,8 +9,8 @@
 #include <random>
 
 #include "play.h"
-#include "pupil.h"
 #include "scripted_random.h"
+#include "win32_pupil.h"
 #include "window.h"
 
 using win32ui::Form1;
@@ -159,7 +159,7 @@ class Win32Probe final : public WindowProbe {
   DrawStream draws_;
   ScriptedRandom random_;
   Form1 form_;
-  Pupil pupil_;
+  Win32Pupil pupil_;
   std::mt19937_64 aim_;
   int ticksSeen_ = 0;
 };

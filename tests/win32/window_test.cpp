@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "bank.h"
-#include "pupil.h"
 #include "scripted_random.h"
 #include "texts.h"
 #include "win32/unicode.h"
+#include "win32_pupil.h"
 #include "window.h"
 
 using win32ui::Form1;
@@ -121,7 +121,7 @@ class Win32Window : public ::testing::Test {
 
   ScriptedRandom random_{{}, SeededDraws(7)};
   Form1 form_{random_};
-  Pupil pupil_{form_};
+  Win32Pupil pupil_{form_};
 };
 
 TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
@@ -501,7 +501,7 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
     SCOPED_TRACE(phase);
     ScriptedRandom random({}, SeededDraws(11));
     Form1 form(random);
-    Pupil pupil(form);
+    Win32Pupil pupil(form);
     form.Show();
     pupil.Settle();
     if (phase == Running || phase == Graded) pupil.Click(Control::Command1);
