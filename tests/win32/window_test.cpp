@@ -5,10 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <regex>
-#include <sstream>
 
 #include "bank.h"
 #include "scripted_random.h"
@@ -45,21 +42,12 @@ std::string ShotName(const char* what) {
   return std::string("win32-") + (version != nullptr ? version : "windows") + "-" + what + ".bmp";
 }
 
-// The lines that the asset script writes into the title picture.
+// The title picture's lines, one to a line.
 std::string TitlePictureLines() {
-  std::ifstream script(ASSETS_DIR "/make-assets.sh");
-  std::stringstream text;
-  text << script.rdbuf();
-  std::smatch lines;
-  const std::string all = text.str();
-  if (!std::regex_search(all, lines, std::regex("\nlines=\\(([^)]*)\\)"))) return {};
   std::string joined;
-  const std::string list = lines[1];
-  const std::regex quoted("\"([^\"]*)\"");
-  for (auto line = std::sregex_iterator(list.begin(), list.end(), quoted);
-       line != std::sregex_iterator(); ++line) {
+  for (std::string_view line : expected::TitleLines) {
     if (!joined.empty()) joined += '\n';
-    joined += (*line)[1].str();
+    joined += line;
   }
   return joined;
 }
