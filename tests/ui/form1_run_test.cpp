@@ -301,6 +301,33 @@ class Form1RunTest : public QObject {
     QVERIFY(!form.widget(Control::Label14)->isVisible());
   }
 
+  // A hidden or disabled button takes no click, whatever reaches it: a mouse click, Qt's click()
+  // (which emits for a hidden button) or the clicked signal itself.
+  void hiddenAndDisabledButtonsTakeNoClick() {
+    Form1& form = *form_;
+    Pupil pupil(form);
+    QVERIFY(pupil.Click(Control::Command1));
+    const TestState started = form.state();
+    auto* command1 = static_cast<QPushButton*>(form.widget(Control::Command1));
+    auto* command2 = static_cast<QPushButton*>(form.widget(Control::Command2));
+    QVERIFY(!command1->isVisible());
+
+    form.runtime().SetEnabled(Control::Command2, false);
+    QVERIFY(!command2->isEnabled());
+    const std::vector<BoxSeen> boxes = ClosingBoxes([&] {
+      command1->click();
+      emit command1->clicked();
+      QTest::mouseClick(command2, Qt::LeftButton);
+      emit command2->clicked();
+    });
+    QVERIFY(boxes.empty());
+    QVERIFY(form.state() == started);
+
+    form.runtime().SetEnabled(Control::Command2, true);
+    QVERIFY(pupil.Click(Control::Command2));
+    QCOMPARE(pupil.Boxes(), QStringList{NoAnswer});
+  }
+
   void wholeTestWithTheKeyboard() {
     Form1& form = *form_;
     Pupil pupil(form);

@@ -2,9 +2,12 @@
 // independent record, the screen's pixels, and whole tests with real clicks and keys.
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <random>
 
 #include "bank.h"
@@ -50,6 +53,36 @@ std::string TitlePictureLines() {
     joined += line;
   }
   return joined;
+}
+
+// From the first to the last column that holds a pixel of `colour` within `area`; 0 where none.
+int SpanOf(const Shot& shot, expected::Rect area, Colour colour) {
+  int first = area.width;
+  int last = -1;
+  for (int x = 0; x < area.width; ++x) {
+    for (int y = 0; y < area.height; ++y) {
+      if (shot.At(area.left + x, area.top + y) != colour) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return last < first ? 0 : last - first + 1;
+}
+
+// How wide `text` is in the recorded font, at 96 DPI.
+int TextWidth(const std::string& text, const expected::Font& font) {
+  const HFONT made = CreateFontW(-font.pixels, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+                                 RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH, Wide(font.family).c_str());
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, made);
+  const std::wstring wide = Wide(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(made);
+  return size.cx;
 }
 
 Control OptionOf(int slot) {
@@ -375,9 +408,147 @@ TEST_F(Win32Window, WhatTheScreenShows) {
     place.left += frame.left;
     place.top += frame.top;
     EXPECT_GT(started.Count(place, expected::DarkGreen), 20) << NameOf(option);
+    // In the option's own font, whatever the theme's is: its caption as wide as that font draws it.
+    const int width = TextWidth(form_.Caption(option), *expected::Look(option).font);
+    const int span = SpanOf(started, place, expected::DarkGreen);
+    EXPECT_LE(span, width) << NameOf(option);
+    EXPECT_GE(span, width - 4) << NameOf(option);
     EXPECT_EQ(started.At(place.left + place.width - 3, place.top + 2), expected::LightGreen);
   }
   EXPECT_EQ(at(started, face(Control::Command4)), expected::ButtonGreen);
+}
+
+// What a screen reader asks the window's accessible objects: each control's description, the
+// title picture's text; and what it is told to read out at once while a pupil takes a test.
+// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers give from Windows 8 on.
+constexpr DWORD LiveRegionChanged = 0x8019;
+
+std::vector<std::string>& ReadOut() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+std::string NameOf(IAccessible* object, VARIANT child) {
+  BSTR name = nullptr;
+  if (object->get_accName(child, &name) != S_OK || name == nullptr) return "(no name)";
+  const std::string found = Utf8(name);
+  SysFreeString(name);
+  return found;
+}
+
+void CALLBACK Heard(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  IAccessible* accessible = nullptr;
+  VARIANT which;
+  if (AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child),
+                                &accessible, &which) != S_OK) {
+    ReadOut().push_back("(no object)");
+    return;
+  }
+  ReadOut().push_back(NameOf(accessible, which));
+  accessible->Release();
+}
+
+TEST_F(Win32Window, WhatAScreenReaderIsTold) {
+  const std::map<Control, std::string> described = {
+      {Control::Label4, "число ошибок"},   {Control::Label6, "номер вопроса"},
+      {Control::Label8, "всего вопросов"}, {Control::Label11, "минуты"},
+      {Control::Label13, "секунды"},       {Control::Label14, "оценка"}};
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  for (const ControlLook& look : expected::Controls) {
+    SCOPED_TRACE(NameOf(look.control));
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(Of(look.control), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+              S_OK);
+    BSTR description = nullptr;
+    const HRESULT told = object->get_accDescription(self, &description);
+    const auto wanted = described.find(look.control);
+    if (wanted != described.end()) {
+      ASSERT_EQ(told, S_OK);
+      EXPECT_EQ(Utf8(description), wanted->second);
+      // The rest as the system's own object of the control tells it.
+      IAccessible* standard = nullptr;
+      ASSERT_EQ(CreateStdAccessibleObject(Of(look.control), OBJID_CLIENT, __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&standard)),
+                S_OK);
+      VARIANT role{};
+      VARIANT standardRole{};
+      ASSERT_EQ(object->get_accRole(self, &role), S_OK);
+      ASSERT_EQ(standard->get_accRole(self, &standardRole), S_OK);
+      EXPECT_EQ(role.lVal, standardRole.lVal);
+      EXPECT_EQ(NameOf(object, self), NameOf(standard, self));
+      standard->Release();
+      HWND window = nullptr;
+      EXPECT_EQ(WindowFromAccessibleObject(object, &window), S_OK);
+      EXPECT_EQ(window, Of(look.control));
+    } else {
+      EXPECT_TRUE(told != S_OK || description == nullptr || SysStringLen(description) == 0);
+    }
+    SysFreeString(description);
+    if (look.control == Control::Picture1) {
+      EXPECT_EQ(NameOf(object, self), TitlePictureLines());
+    }
+    object->Release();
+  }
+
+  const HWINEVENTHOOK hook = SetWinEventHook(LiveRegionChanged, LiveRegionChanged, nullptr, Heard,
+                                             GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  ReadOut().clear();
+  std::vector<std::string> expected;
+  const auto question = [&] {
+    const TestState& s = form_.state();
+    return expected::Bank()
+        .at(static_cast<std::size_t>(s.QuestionOrder[s.QuestionNumber]) - 1)
+        .questionText;
+  };
+  const std::string errors = std::string(expected::Look(Control::Label3).caption) + " ";
+  pupil_.Click(Control::Command1);
+  expected.push_back(question());
+  for (int n = 1; n <= 5; ++n) {
+    // One wrong answer: 4 of 5 is grade 4.
+    pupil_.Click(OptionOf(n == 1 ? RightSlot() % 4 + 1 : RightSlot()));
+    pupil_.Click(Control::Command2);
+    expected.push_back(errors + "1");
+    if (n == 5) break;
+    pupil_.Click(Control::Command4);
+    expected.push_back(question());
+  }
+  pupil_.Click(Control::Command3);
+  ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
+  expected.push_back(std::string(expected::GradeText(4)));
+  pupil_.Settle();
+  UnhookWinEvent(hook);
+  EXPECT_EQ(ReadOut(), expected);
+  // Seen by a reader, of no size to a pupil.
+  EXPECT_TRUE(IsWindowVisible(form_.announcer()));
+  EXPECT_EQ(RectOf(form_.announcer()).width * RectOf(form_.announcer()).height, 0);
+}
+
+// A hidden or disabled button takes no click, by message or by mouse: no handler runs.
+TEST_F(Win32Window, HiddenAndDisabledButtonsTakeNoClick) {
+  pupil_.Click(Control::Command1);
+  ASSERT_TRUE(Shows(1));
+  ASSERT_FALSE(IsWindowVisible(Of(Control::Command1)));
+  form_.runtime().SetEnabled(Control::Command2, false);
+  ASSERT_FALSE(IsWindowEnabled(Of(Control::Command2)));
+  const TestState before = form_.state();
+  SendMessageW(Of(Control::Command1), BM_CLICK, 0, 0);
+  SendMessageW(Of(Control::Command2), BM_CLICK, 0, 0);
+  // As a button would tell it, were the system to let it.
+  for (Control button : {Control::Command1, Control::Command2}) {
+    SendMessageW(form_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Of(button)), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Of(button)));
+  }
+  pupil_.Click(Control::Command2);
+  pupil_.Settle();
+  EXPECT_EQ(form_.state(), before);
+  EXPECT_TRUE(pupil_.TakeBoxes().empty());
+  form_.runtime().SetEnabled(Control::Command2, true);
+  pupil_.Click(Control::Command2);
+  EXPECT_EQ(pupil_.TakeBoxes().size(), 1u) << "enabled again, it takes clicks";
 }
 
 // At the last question Command4 stands out of sight and out of the mouse's reach; from the

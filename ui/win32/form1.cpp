@@ -1,13 +1,16 @@
 #include "win32/form1.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <uxtheme.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "form1_rules.h"
+#include "win32/accessible.h"
 #include "win32/resources.h"
 #include "win32/unicode.h"
 
@@ -20,6 +23,15 @@ constexpr wchar_t WindowClass[] = L"InformationUnitsTest.Form1";
 constexpr int FirstControlId = 100;
 
 int IdOf(Control control) { return FirstControlId + static_cast<int>(control); }
+
+// Windows 8's event, raised on 7 as well: a reader that knows it reads it there too.
+constexpr DWORD LiveRegionChanged = 0x8019;
+
+// What a screen reader says of a control besides its caption; empty where nothing.
+std::wstring DescriptionOf(Control control) {
+  const form1::Spoken* spoken = form1::SpokenOf(control);
+  return spoken == nullptr ? std::wstring() : Wide(spoken->description);
+}
 
 int Pixels(int twips, UINT dpi) { return form1::Pixels(twips, static_cast<int>(dpi)); }
 
@@ -87,6 +99,8 @@ DWORD StyleOf(const ControlRow& row) {
 
 Form1::Form1(RandomSource& random) : runtime_(*this, random) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
+  // Screen readers reach the described controls' objects through COM.
+  com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   dpi_ = DpiOf(nullptr);
   background_ = CreateSolidBrush(ColorOf(Form1BackColor));
   title_ = static_cast<HBITMAP>(
@@ -107,7 +121,9 @@ Form1::Form1(RandomSource& random) : runtime_(*this, random) {
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = background_;
   windowClass.lpszClassName = WindowClass;
-  RegisterClassExW(&windowClass);
+  registered_ = RegisterClassExW(&windowClass) != 0;
+  // Another window procedure would be given this window's messages.
+  if (!registered_) return;
 
   const auto outer = [](UINT dpi) {
     const RECT client{Pixels(Form1ScreenLeft, dpi), Pixels(Form1ScreenTop, dpi),
@@ -116,13 +132,17 @@ Form1::Form1(RandomSource& random) : runtime_(*this, random) {
     return WindowRectFor(client, WindowStyle, dpi);
   };
   RECT place = outer(dpi_);
-  CreateWindowExW(0, WindowClass, Wide(Form1Caption).c_str(), WindowStyle, place.left, place.top,
-                  place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance,
-                  this);
+  window_ = CreateWindowExW(0, WindowClass, Wide(Form1Caption).c_str(), WindowStyle, place.left,
+                            place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                            nullptr, instance, this);
+  if (window_ == nullptr) return;
 
   At(Control::Form1) = {nullptr, window_, 0, 0, Form1BackColor, nullptr};
   // Under Wine each later move, restacking or caption of a child is another call to its server.
   for (const ControlRow* row : CreationOrder()) Create(*row);
+  // Shown but of no size: a screen reader passes over what is hidden, a pupil sees nothing.
+  announcer_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0,
+                               window_, nullptr, instance, nullptr);
   // On a monitor of another scale than the system's, the window learns its own only now.
   if (const UINT dpi = DpiOf(window_); dpi != dpi_) {
     place = outer(dpi);
@@ -134,8 +154,8 @@ Form1::Form1(RandomSource& random) : runtime_(*this, random) {
 }
 
 Form1::~Form1() {
-  DestroyWindow(window_);
-  UnregisterClassW(WindowClass, GetModuleHandleW(nullptr));
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (registered_) UnregisterClassW(WindowClass, GetModuleHandleW(nullptr));
   for (const auto& [key, font] : fonts_) DeleteObject(font);
   for (const ControlWindow& control : controls_) {
     if (control.brush != nullptr) DeleteObject(control.brush);
@@ -144,6 +164,7 @@ Form1::~Form1() {
   DeleteObject(title_);
   DestroyIcon(icon_);
   DestroyIcon(smallIcon_);
+  if (com_) CoUninitialize();
 }
 
 // Each child is made in its final place, size, caption and font, and lies beneath those made
@@ -173,10 +194,13 @@ void Form1::Create(const ControlRow& row) {
   const Rgb background = row.background.value_or(Form1BackColor);
   At(row.control) = {&row,    window,     row.left,
                      row.top, background, CreateSolidBrush(ColorOf(background))};
-  // With visual styles the group box and the options would draw their text in the theme's colour,
-  // not in the table's; the classic look draws it in the colour the window gives.
-  if (row.kind == Kind::Frame || row.kind == Kind::OptionButton) SetWindowTheme(window, L"", L"");
-  if (row.kind == Kind::Frame || row.kind == Kind::CommandButton) {
+  // With visual styles the group box and the options would draw their text in the theme's colour
+  // (under Wine in its font too), not in the table's. A class list that names no theme's class
+  // gives them the classic look, in the colour and font the window gives; Wine reads empty names
+  // as none given and keeps the theme.
+  if (row.kind == Kind::Frame || row.kind == Kind::OptionButton) SetWindowTheme(window, L" ", L" ");
+  if (row.kind == Kind::Frame || row.kind == Kind::CommandButton ||
+      !DescriptionOf(row.control).empty()) {
     SetWindowSubclass(window, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
   // Not drawn yet: the window is shown only once every control is made.
@@ -242,7 +266,8 @@ LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
   return form->Handle(message, wParam, lParam);
 }
 
-// Frame1 is the options' parent, and command buttons take a double click as a second click.
+// Frame1 is the options' parent, command buttons take a double click as a second click, and a
+// described control tells a screen reader its description.
 LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR, DWORD_PTR form) {
   auto* self = reinterpret_cast<Form1*>(form);
@@ -263,6 +288,18 @@ LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_LBUTTONDBLCLK:
       if (window == self->At(Control::Frame1).window) break;
       return DefSubclassProc(window, WM_LBUTTONDOWN, wParam, lParam);
+    case WM_GETOBJECT: {
+      if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) break;
+      const ControlWindow* control = self->Find(window);
+      if (control == nullptr) break;
+      if (std::wstring description = DescriptionOf(control->row->control); !description.empty()) {
+        if (const LRESULT object = DescribedObject(window, wParam, std::move(description));
+            object > 0) {
+          return object;
+        }
+      }
+      break;
+    }
     default:
       break;
   }
@@ -577,7 +614,12 @@ void Form1::ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::stri
   MessageBoxW(window_, Wide(prompt).c_str(), Wide(title).c_str(), MB_OK | icon);
 }
 
-void Form1::Announce(std::string_view) {}
+// The announcer's new name, raised as a live region's change: what readers on Windows 7 to 11
+// read out at once, wherever the focus is.
+void Form1::Announce(std::string_view text) {
+  SetWindowTextW(announcer_, Wide(text).c_str());
+  NotifyWinEvent(LiveRegionChanged, announcer_, OBJID_CLIENT, CHILDID_SELF);
+}
 
 // The window goes from the screen at once; it is destroyed with Form1.
 void Form1::CloseWindow() {

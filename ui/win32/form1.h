@@ -22,14 +22,17 @@ class Form1 final : private form1::WindowDrawing {
   // The WM_TIMER of Timer1.
   static constexpr UINT_PTR Timer1Id = 1;
 
+  // Made() says whether the window came to be; if not, it has no controls and must not be shown.
   explicit Form1(RandomSource& random);
   ~Form1() override;
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
+  bool Made() const { return window_ != nullptr; }
   // Opens the window in the normal state, the focus on Command1.
   void Show();
   HWND window() const { return window_; }
+  HWND announcer() const { return announcer_; }
   // nullptr for Timer1, which has no window.
   HWND control(Control control) const;
   form1::Form1Runtime& runtime() { return runtime_; }
@@ -93,6 +96,10 @@ class Form1 final : private form1::WindowDrawing {
   HICON smallIcon_ = nullptr;
   UINT dpi_ = 96;
   std::map<std::tuple<std::string_view, double, bool>, HFONT> fonts_;
+  // The object whose name is what a screen reader is to read out at once.
+  HWND announcer_ = nullptr;
+  bool com_ = false;
+  bool registered_ = false;
   HWND focus_ = nullptr;  // the control that gets the focus back when the window is activated
   bool timerRunning_ = false;
 };
