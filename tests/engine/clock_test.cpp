@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "play.h"
+#include "recording_moves.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "play.h"
 #include "question_bank.h"
+#include "recording_moves.h"
 
 namespace {
 

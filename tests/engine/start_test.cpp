@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "clock_random.h"
-#include "play.h"
+#include "recording_moves.h"
 
 namespace {
 

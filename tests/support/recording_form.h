@@ -116,6 +116,8 @@ class RecordingForm final : public form1::WindowDrawing, private RandomSource {
   // Calls that reached the window or its random source after it closed: each is a fault.
   int CallsAfterEnd() const { return callsAfterEnd_; }
   int DrawsTaken() const { return random_.Taken(); }
+  int Seedings() const { return random_.Seedings(); }
+  int DrawsBeforeSeeding() const { return random_.TakenBeforeSeeding(); }
 
  private:
   void DrawCaption(Control control, std::string_view text) override;

@@ -6,8 +6,6 @@
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QFile>
-#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
@@ -45,18 +43,11 @@ QAccessibleInterface* Accessible(QObject* object) {
   return QAccessible::queryAccessibleInterface(object);
 }
 
-// The lines that the asset script writes into the title picture.
-QStringList TitlePictureLines() {
-  QFile script(ASSETS_DIR "/make-assets.sh");
-  if (!script.open(QIODevice::ReadOnly)) return {};
-  const QString text = QString::fromUtf8(script.readAll());
-  const QRegularExpressionMatch lines = QRegularExpression("\nlines=\\(([^)]*)\\)").match(text);
-  QStringList found;
-  for (const QRegularExpressionMatch& line :
-       QRegularExpression("\"([^\"]*)\"").globalMatch(lines.captured(1))) {
-    found.push_back(line.captured(1));
-  }
-  return found;
+// The title picture's lines, one to a line.
+QString TitlePictureLines() {
+  QStringList lines;
+  for (std::string_view line : expected::TitleLines) lines.push_back(Text(line));
+  return lines.join('\n');
 }
 
 QString DescriptionOf(Control control) {
@@ -140,9 +131,7 @@ class AccessibilityTest : public QObject {
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), Text(expected::Window.caption));
 
-    const QStringList lines = TitlePictureLines();
-    QCOMPARE(lines.size(), 5);
-    QCOMPARE(lines.front(), QString("Информатика"));
+    const QString lines = TitlePictureLines();
     for (const expected::ControlLook& look : expected::Controls) {
       const QByteArray name = NameTag(look.control);
       QAccessibleInterface* control = Accessible(form.widget(look.control));
@@ -150,7 +139,7 @@ class AccessibilityTest : public QObject {
       QVERIFY2(control->role() == RoleOf(look.kind), name);
       const QString read = control->text(QAccessible::Name);
       const bool agrees =
-          look.kind == expected::PictureBox ? read == lines.join('\n') : CaptionAgrees(look, read);
+          look.kind == expected::PictureBox ? read == lines : CaptionAgrees(look, read);
       QVERIFY2(agrees, name + ": " + read.toUtf8());
       QVERIFY2(control->text(QAccessible::Description) == DescriptionOf(look.control), name);
       QVERIFY2(control->parent()->object() == form.widget(look.container), name);

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "pupil.h"
 #include "scripted_random.h"
+#include "win32_pupil.h"
 #include "window.h"
 
 using win32ui::Form1;
@@ -24,7 +24,7 @@ TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
   const int dpi = std::atoi(given);
   ScriptedRandom random({}, SeededDraws(3));
   Form1 form(random);
-  Pupil pupil(form);
+  Win32Pupil pupil(form);
   form.Show();
   pupil.Settle();
 

@@ -9,14 +9,12 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <regex>
-#include <sstream>
 
 #include "bank.h"
-#include "pupil.h"
 #include "scripted_random.h"
 #include "texts.h"
 #include "win32/unicode.h"
+#include "win32_pupil.h"
 #include "window.h"
 
 using win32ui::Form1;
@@ -47,21 +45,12 @@ std::string ShotName(const char* what) {
   return std::string("win32-") + (version != nullptr ? version : "windows") + "-" + what + ".bmp";
 }
 
-// The lines that the asset script writes into the title picture.
+// The title picture's lines, one to a line.
 std::string TitlePictureLines() {
-  std::ifstream script(ASSETS_DIR "/make-assets.sh");
-  std::stringstream text;
-  text << script.rdbuf();
-  std::smatch lines;
-  const std::string all = text.str();
-  if (!std::regex_search(all, lines, std::regex("\nlines=\\(([^)]*)\\)"))) return {};
   std::string joined;
-  const std::string list = lines[1];
-  const std::regex quoted("\"([^\"]*)\"");
-  for (auto line = std::sregex_iterator(list.begin(), list.end(), quoted);
-       line != std::sregex_iterator(); ++line) {
+  for (std::string_view line : expected::TitleLines) {
     if (!joined.empty()) joined += '\n';
-    joined += (*line)[1].str();
+    joined += line;
   }
   return joined;
 }
@@ -153,7 +142,7 @@ class Win32Window : public ::testing::Test {
 
   ScriptedRandom random_{{}, SeededDraws(7)};
   Form1 form_{random_};
-  Pupil pupil_{form_};
+  Win32Pupil pupil_{form_};
 };
 
 TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
@@ -671,7 +660,7 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
     SCOPED_TRACE(phase);
     ScriptedRandom random({}, SeededDraws(11));
     Form1 form(random);
-    Pupil pupil(form);
+    Win32Pupil pupil(form);
     form.Show();
     pupil.Settle();
     if (phase == Running || phase == Graded) pupil.Click(Control::Command1);

@@ -11,7 +11,7 @@
 #include "texts.h"
 #include "toolkit_terms.h"
 
-// Moves of a pupil on the recording window, shared by the engine's tests.
+// Moves of a pupil on the recording window, shared by the engine's and the runtime's tests.
 
 inline constexpr std::array<Control, 4> AllOptions = {Control::Option1, Control::Option2,
                                                       Control::Option3, Control::Option4};

@@ -26,13 +26,13 @@ struct BoxSeen {
 // (SendInput: the mouse goes where the control is seen, keys to the window with the focus),
 // with the window's messages run in between as the program's own loop runs them. Every message
 // box that opens is read and closed by a click on its OK button.
-class Pupil {
+class Win32Pupil {
  public:
   // Between two actions the window's messages run until none has come for quietMs.
-  explicit Pupil(Form1& form, DWORD quietMs = 40);
-  ~Pupil();
-  Pupil(const Pupil&) = delete;
-  Pupil& operator=(const Pupil&) = delete;
+  explicit Win32Pupil(Form1& form, DWORD quietMs = 40);
+  ~Win32Pupil();
+  Win32Pupil(const Win32Pupil&) = delete;
+  Win32Pupil& operator=(const Win32Pupil&) = delete;
 
   // Runs the window's messages until none has come for a while.
   void Settle();
