@@ -120,8 +120,13 @@ int main() {
        << Quoted(expected::AuthorLineEnd) << "],\n\"title\":{\"width\":" << expected::TitleWidth
        << ",\"height\":" << expected::TitleHeight
        << ",\"background\":" << Json(expected::TitleBackground)
-       << ",\"lettering\":" << Json(expected::TitleLettering)
-       << "},\n\"timerIntervalMs\":" << expected::TimerIntervalMs
+       << ",\"lettering\":" << Json(expected::TitleLettering) << ",\"lines\":[";
+  comma = "";
+  for (std::string_view line : expected::TitleLines) {
+    json << comma << Quoted(line);
+    comma = ",";
+  }
+  json << "]},\n\"timerIntervalMs\":" << expected::TimerIntervalMs
        << ",\n\"outOfSightPixels\":" << Json(expected::OutOfSightPixels)
        << ",\n\"movedOptionLeftPixels\":" << expected::MovedOptionLeftPixels
        << ",\n\"movedOptionTopsPixels\":[" << expected::MovedOptionTopsPixels[0] << ","

@@ -6,7 +6,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  expected, titlePictureLines, launch, open, looks, caption, clickClosingBoxes,
+  expected, launch, open, looks, caption, clickClosingBoxes,
 } = require('./page.js');
 
 const Standard = [0, 0, 0];  // the system's colour for control text, in a page's light scheme
@@ -242,7 +242,7 @@ test('the title picture: unscaled at the inner corner, a thin sunken border, its
   const light = (c) => c.match(/\d+/g).slice(0, 3).map(Number).reduce((a, b) => a + b);
   assert.ok(light(picture.colours[0]) < light(picture.colours[2]), 'darker at the top: sunken');
   assert.ok(light(picture.colours[3]) < light(picture.colours[1]), 'darker at the left: sunken');
-  assert.equal(picture.alt, titlePictureLines().join('\n'));
+  assert.equal(picture.alt, expected.title.lines.join('\n'));
   assert.ok(picture.focusable);
   // The picture's own top-left pixel just inside the border.
   const shot = await page.locator('#Picture1').screenshot();
@@ -280,7 +280,7 @@ test('roles, names and descriptions for a screen reader', async () => {
   assert.equal(form.role, 'main');
   assert.equal(form.name.trim(), expected.window.caption.trim());
   for (const look of expected.controls.filter((c) => c.shown)) {
-    await check(look, look.kind === 'picture' ? titlePictureLines().join('\n') : look.caption);
+    await check(look, look.kind === 'picture' ? expected.title.lines.join('\n') : look.caption);
   }
   // The options, Command4 and Frame1's caption once the test runs.
   await clickClosingBoxes(page, 'Command1');

@@ -10,13 +10,6 @@ const { chromium } = require('playwright-core');
 const expected = JSON.parse(fs.readFileSync(process.env.EXPECTED, 'utf8'));
 const pageUrl = pathToFileURL(process.env.PAGE).href;
 
-// The title picture's five lines, as the asset script writes them into it.
-function titlePictureLines() {
-  const script = fs.readFileSync(path.join(process.env.ASSETS, 'make-assets.sh'), 'utf8');
-  const list = script.match(/\nlines=\(([^)]*)\)/)[1];
-  return [...list.matchAll(/"([^"]*)"/g)].map((m) => m[1]);
-}
-
 // The chromium on the PATH, or the one CHROMIUM names.
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -172,6 +165,6 @@ function gradeFor(reached, right) {
 }
 
 module.exports = {
-  expected, pageUrl, titlePictureLines, launch, open, looks, caption, box, closeBox,
+  expected, pageUrl, launch, open, looks, caption, box, closeBox,
   click, clickClosingBoxes, questionShown, gradeFor,
 };
