@@ -85,7 +85,7 @@ TEST(TabStops, InTabOrderWithTheOptionsAsOneStop) {
 }
 
 int Height(const std::vector<Control>& order, Control control) {
-  const auto found = std::ranges::find(order, control);
+  const auto found = std::find(order.begin(), order.end(), control);
   EXPECT_NE(found, order.end()) << NameOf(control);
   return static_cast<int>(found - order.begin());
 }
@@ -98,10 +98,10 @@ TEST(Stacking, EachContainerHoldsItsOwnControls) {
   }
   std::vector<Control> form = form1::StackingBottomToTop(C::Form1);
   std::vector<Control> frame = form1::StackingBottomToTop(C::Frame1);
-  std::ranges::sort(form);
-  std::ranges::sort(frame);
-  std::ranges::sort(onForm);
-  std::ranges::sort(inFrame);
+  std::sort(form.begin(), form.end());
+  std::sort(frame.begin(), frame.end());
+  std::sort(onForm.begin(), onForm.end());
+  std::sort(inFrame.begin(), inFrame.end());
   EXPECT_EQ(form, onForm);
   EXPECT_EQ(frame, inFrame);
 }
@@ -166,7 +166,8 @@ TEST(Spoken, DescriptionsAndWhatIsReadOut) {
   };
   for (const expected::ControlLook& look : expected::Controls) {
     SCOPED_TRACE(NameOf(look.control));
-    const auto c = std::ranges::find(cases, look.control, &SpokenCase::control);
+    const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                [&](const SpokenCase& k) { return k.control == look.control; });
     const form1::Spoken* spoken = form1::SpokenOf(look.control);
     if (c == cases.end()) {
       EXPECT_EQ(spoken, nullptr);

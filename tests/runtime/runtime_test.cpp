@@ -21,7 +21,8 @@ std::vector<Control> AllControls() {
 std::vector<Control> Of(std::initializer_list<expected::Kind> kinds) {
   std::vector<Control> controls;
   for (const expected::ControlLook& look : expected::Controls) {
-    if (std::ranges::find(kinds, look.kind) != kinds.end()) controls.push_back(look.control);
+    if (std::find(kinds.begin(), kinds.end(), look.kind) != kinds.end())
+      controls.push_back(look.control);
   }
   return controls;
 }
@@ -72,7 +73,8 @@ TEST(Runtime, RefusesEveryControlAnOperationDoesNotTake) {
       SCOPED_TRACE(std::string(operation.name) + " " + NameOf(control));
       RecordingForm form;
       form.DrawFrom(SeededDraws(1));
-      const bool taken = std::ranges::find(operation.takes, control) != operation.takes.end();
+      const bool taken = std::find(operation.takes.begin(), operation.takes.end(), control) !=
+                         operation.takes.end();
       if (taken) {
         EXPECT_NO_THROW(operation.call(form.Runtime(), control));
       } else {
