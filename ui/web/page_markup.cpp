@@ -20,9 +20,6 @@
 
 namespace {
 
-// The embedded face that draws every family of the table (see subset_fonts.py).
-constexpr std::string_view Family = "Informatics Sans";
-
 std::string Escaped(std::string_view text) {
   std::string escaped;
   for (char c : text) {
@@ -82,9 +79,10 @@ std::string ControlRules() {
     css << '#' << NameOf(row.control) << "{left:" << Px(row.left) << ";top:" << Px(row.top)
         << ";width:" << Px(row.width) << ";height:" << Px(row.height)
         << ";z-index:" << layer.at(row.control);
+    // The family is the page's one face (page.css), which draws every family of the table.
     if (!row.font.family.empty()) {
-      css << ";font:" << (row.font.bold ? 700 : 400) << ' '
-          << form1::FontPixels(row.font.points, 96) << "px \"" << Family << '"';
+      css << ";font-size:" << form1::FontPixels(row.font.points, 96)
+          << "px;font-weight:" << (row.font.bold ? 700 : 400);
       // The system's colour for control text where the table names none.
       css << ";color:" << (row.textColor ? Colour(*row.textColor) : "ButtonText");
     }
