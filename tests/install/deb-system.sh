@@ -61,8 +61,6 @@ command=$(sed -n 's/^Exec=//p' "$desktop")
 program=$(command -v "$command") || fail "the menu entry's command '$command' is not on PATH"
 [ "$program" = /usr/bin/informatics-test ] || fail "the menu entry runs $program"
 
-unset QT_QPA_PLATFORM
-
 "$here/../desktop/with-desktop" --wm openbox -- \
   "$here/window-check.sh" "$command" "$title" 794 428 "$(sed -n 's/^StartupWMClass=//p' "$desktop")"
 
