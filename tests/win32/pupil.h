@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,8 +47,9 @@ class Pupil {
   // The program's message loop would have ended, with this exit code.
   bool Quit() const { return quit_; }
   int ExitCode() const { return exitCode_; }
-  // The Timer1 ticks that the window received from the system so far.
-  int RealTicks() const { return realTicks_; }
+  // The Timer1 ticks that the window received from the system so far, and when each came.
+  int RealTicks() const { return static_cast<int>(tickTimes_.size()); }
+  const std::vector<std::chrono::steady_clock::time_point>& TickTimes() const { return tickTimes_; }
 
  private:
   static void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD);
@@ -65,7 +67,7 @@ class Pupil {
   std::string trouble_;
   bool quit_ = false;
   int exitCode_ = -1;
-  int realTicks_ = 0;
+  std::vector<std::chrono::steady_clock::time_point> tickTimes_;
 };
 
 // What the screen shows of the window's client area.

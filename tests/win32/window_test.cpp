@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@
 #include "pupil.h"
 #include "scripted_random.h"
 #include "texts.h"
+#include "ticks.h"
 #include "unicode.h"
 #include "window.h"
 
@@ -541,18 +543,30 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
   }
 }
 
-// The window's own timer: about one tick a second, each advancing the clock by one.
-TEST_F(Win32Window, TheClockTicksEverySecond) {
+// The window's own timer against the second, over half a minute: Timer1 enabled anew at a
+// moment the test knows, as the window opens with it; each tick it delivers is a second on the
+// clock.
+TEST_F(Win32Window, TheClockKeepsToTheSecond) {
   EXPECT_EQ(form_.GetCaption(Control::Label11), "");
-  const DWORD start = GetTickCount();
-  while (pupil_.RealTicks() < 2 && GetTickCount() - start < 5000) pupil_.Settle();
-  const DWORD took = GetTickCount() - start;
-  EXPECT_EQ(pupil_.RealTicks(), 2);
-  EXPECT_GE(took, 1500u);
-  EXPECT_LE(took, 3000u);
-  EXPECT_EQ(form_.state().ElapsedSeconds, 2);
-  EXPECT_EQ(form_.GetCaption(Control::Label11), "0");
-  EXPECT_EQ(form_.GetCaption(Control::Label13), "2");
+  form_.SetEnabled(Control::Timer1, false);
+  pupil_.Settle();
+  const std::size_t before = pupil_.TickTimes().size();
+  const ticks::Clock::time_point from = ticks::Clock::now();
+  form_.SetEnabled(Control::Timer1, true);
+  const ticks::Clock::time_point to = ticks::Clock::now();
+  const auto patience = to + std::chrono::seconds(ticks::Watched) + ticks::Patience;
+  while (pupil_.TickTimes().size() - before < ticks::Watched && ticks::Clock::now() < patience) {
+    pupil_.Settle();
+  }
+  const std::vector<ticks::Clock::time_point> seen(pupil_.TickTimes().begin() + before,
+                                                   pupil_.TickTimes().end());
+  const std::string fault = ticks::Fault(from, to, seen, ticks::Ms(expected::TimerIntervalMs));
+  ASSERT_EQ(fault, "");
+  std::printf("%s\n", ticks::Describe(from, seen).c_str());
+  const int elapsed = pupil_.RealTicks();
+  EXPECT_EQ(form_.state().ElapsedSeconds, elapsed);
+  EXPECT_EQ(form_.GetCaption(Control::Label11), std::to_string(elapsed / 60));
+  EXPECT_EQ(form_.GetCaption(Control::Label13), std::to_string(elapsed % 60));
 }
 
 }  // namespace
