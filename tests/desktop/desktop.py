@@ -29,7 +29,7 @@ WINDOW_MANAGERS = {
     "mutter": ["mutter", "--x11", "--sm-disable"],
 }
 DEFAULT_SCREEN = "1280x1024x24"
-START_TIMEOUT = 20  # seconds for each of Xvfb, the bus and the window manager
+START_TIMEOUT = 60  # seconds for each of Xvfb, the bus and the window manager, on a busy machine
 START_ATTEMPTS = 3
 
 PR_SET_PDEATHSIG, PR_SET_CHILD_SUBREAPER = 1, 36

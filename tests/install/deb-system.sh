@@ -31,8 +31,10 @@ known() {
     '' | not-installed) return 1 ;;
   esac
 }
+# The machine's package manager may be busy for minutes (another tree installing what its build
+# needs): apt waits five minutes for its lock.
 purge() {
-  "${as_root[@]}" apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=30 "$package" \
+  "${as_root[@]}" apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=300 "$package" \
     >"$work/purge.log" 2>&1
 }
 cleanup() {
@@ -43,14 +45,16 @@ trap cleanup EXIT
 
 if known; then
   echo "purging $package left from an earlier run"
-  purge || { cat "$work/purge.log"; fail "cannot purge the earlier $package"; }
+  # Gone meanwhile is as good: something outside this test's lock was removing it too (seen: apt
+  # could no longer locate it).
+  purge || ! known || { cat "$work/purge.log"; fail "cannot purge the earlier $package"; }
 fi
 
 # Directories that the package would create: they must go again with it.
 dpkg-deb -c "$deb" | awk '$1 ~ /^d/ { sub(/^\./, "", $6); sub(/\/$/, "", $6); print $6 }' \
   | while read -r dir; do [ -z "$dir" ] || [ -e "$dir" ] || echo "$dir"; done >"$work/new-dirs"
 
-"${as_root[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=30 "$deb" >"$work/install.log" 2>&1 \
+"${as_root[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$deb" >"$work/install.log" 2>&1 \
   || { cat "$work/install.log"; fail "apt-get install failed"; }
 [ "$(dpkg-query -W -f='${db:Status-Status}' "$package")" = installed ] || fail "not installed"
 dpkg -L "$package" >"$work/files"

@@ -119,14 +119,14 @@ class AccessibilityTest : public QObject {
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     QVERIFY2(bus != nullptr, "no session bus");
     QVERIFY(bus->startService("org.a11y.Bus").isValid());
-    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), ReactionMs);
     QAccessible::installUpdateHandler(Record);
   }
 
   void init() {
     form_ = std::make_unique<Form1>(random_);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
     EventsSeen().clear();
   }
 
@@ -255,7 +255,7 @@ class AccessibilityTest : public QObject {
   // The clock changes every second: read out, it would drown everything else.
   void theClockIsNotReadOut() {
     Form1& form = *form_;
-    QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), ReactionMs);
     const bool ticked = std::ranges::any_of(EventsSeen(), [&](const EventSeen& event) {
       return event.type == QAccessible::NameChanged &&
              event.object == form.widget(Control::Label13) && event.name == "1";

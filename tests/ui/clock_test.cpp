@@ -21,7 +21,7 @@ class ClockTest : public QObject {
   void theClockKeepsToTheSecond() {
     Form1 form(random_);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, ReactionMs));
     QCOMPARE(form.GetCaption(Control::Label13), std::string());
     const QList<QTimer*> timers = form.findChildren<QTimer*>();
     QCOMPARE(timers.size(), 1);

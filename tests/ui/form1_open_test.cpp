@@ -56,7 +56,7 @@ class Form1OpenTest : public QObject {
   void init() {
     form_ = std::make_unique<Form1>(random_);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
   }
 
   void cleanup() { form_.reset(); }
@@ -374,7 +374,7 @@ class Form1OpenTest : public QObject {
     QCOMPARE(timer->interval(), expected::TimerIntervalMs);
     QVERIFY(timer->isActive());
     QCOMPARE(form.GetCaption(Control::Label13), std::string());
-    QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), ReactionMs);
     QCOMPARE(form.GetCaption(Control::Label11), std::string("0"));
     form.SetEnabled(Control::Timer1, false);
     QVERIFY(!timer->isActive());
@@ -490,7 +490,7 @@ class Form1OpenTest : public QObject {
     QTimer watchdog;
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
+    watchdog.start(ReactionMs);
     QCOMPARE(QApplication::exec(), 0);
     QCoreApplication::processEvents();
     QVERIFY(!form.isVisible());

@@ -17,6 +17,11 @@
 #include "scripted_random.h"
 #include "window.h"
 
+// How long a test waits for the window or the desktop to answer (exposure, a paint, a tick, the
+// screen reader's bus): milliseconds as a rule, seconds for a sanitizer build on a busy machine.
+// Every wait ends as soon as the answer comes.
+inline constexpr int ReactionMs = 60000;
+
 inline QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

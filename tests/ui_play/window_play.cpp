@@ -352,7 +352,10 @@ std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>
   int timeouts = 0;
   Form1 form(random);
   form.show();
-  if (!QTest::qWaitForWindowExposed(&form)) return Failure{-1, "the window was never shown"};
+  // Exposed in milliseconds, in seconds for a sanitizer build on a busy machine.
+  if (!QTest::qWaitForWindowExposed(&form, 60000)) {
+    return Failure{-1, "the window was not shown within a minute"};
+  }
   const QList<QTimer*> timers = form.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
   if (timers.size() != 1) {
     return Failure{-1, "the window has " + Text(static_cast<int>(timers.size())) + " timers"};

@@ -88,6 +88,19 @@ class Shot {
   std::vector<std::uint32_t> pixels_;  // top-down, 0x00RRGGBB
 };
 
+// The window's client area once the screen shows what `ready` looks for, or as it is after a
+// minute: the X server may lag behind Wine on a busy machine. The window's messages run meanwhile.
+template <typename Ready>
+Shot ShotWhen(Pupil& pupil, HWND window, Ready ready) {
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  Shot shot = Shot::Of(window);
+  while (!ready(shot) && std::chrono::steady_clock::now() < patience) {
+    pupil.Settle();
+    shot = Shot::Of(window);
+  }
+  return shot;
+}
+
 // A control's rectangle in its container's client area.
 expected::Rect RectOf(HWND control);
 std::string TextOf(HWND window);

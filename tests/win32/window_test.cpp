@@ -109,16 +109,10 @@ class Win32Window : public ::testing::Test {
     return painted;
   }
 
-  // The screen as soon as it shows what the window has drawn: the X server may lag behind Wine on
-  // a loaded machine.
+  // The screen as soon as it shows what the window has drawn.
   template <typename Ready>
   Shot ShotWhen(Ready ready) {
-    Shot shot = Shot::Of(form_.window());
-    for (int tries = 0; tries < 100 && !ready(shot); ++tries) {
-      pupil_.Settle();
-      shot = Shot::Of(form_.window());
-    }
-    return shot;
+    return ::ShotWhen(pupil_, form_.window(), ready);
   }
 
   bool Shows(int n) const {
