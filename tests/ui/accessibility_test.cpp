@@ -147,8 +147,9 @@ class AccessibilityTest : public QObject {
       QVERIFY2(control != nullptr, name);
       QVERIFY2(control->role() == RoleOf(look.kind), name);
       const QString read = control->text(QAccessible::Name);
-      const bool agrees =
-          look.kind == expected::PictureBox ? read == lines.join('\n') : CaptionAgrees(look, read);
+      const bool agrees = look.kind == expected::PictureBox
+                              ? read == lines.join('\n')
+                              : CaptionAgrees(look, read, form.state().ElapsedSeconds);
       QVERIFY2(agrees, name + ": " + read.toUtf8());
       QVERIFY2(control->text(QAccessible::Description) == DescriptionOf(look.control), name);
       QVERIFY2(control->parent()->object() == form.widget(look.container), name);
@@ -255,10 +256,13 @@ class AccessibilityTest : public QObject {
   // The clock changes every second: read out, it would drown everything else.
   void theClockIsNotReadOut() {
     Form1& form = *form_;
-    QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), ReactionMs);
+    // The next tick, whichever it is: a busy machine may deliver the first before the test looks.
+    const int before = form.state().ElapsedSeconds;
+    QTRY_VERIFY_WITH_TIMEOUT(form.state().ElapsedSeconds > before, ReactionMs);
+    const QString shown = Text(form.GetCaption(Control::Label13));
     const bool ticked = std::ranges::any_of(EventsSeen(), [&](const EventSeen& event) {
       return event.type == QAccessible::NameChanged &&
-             event.object == form.widget(Control::Label13) && event.name == "1";
+             event.object == form.widget(Control::Label13) && event.name == shown;
     });
     QVERIFY(ticked);
     QVERIFY(std::ranges::none_of(EventsSeen(), [](const EventSeen& event) {

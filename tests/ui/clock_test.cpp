@@ -22,7 +22,6 @@ class ClockTest : public QObject {
     Form1 form(random_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, ReactionMs));
-    QCOMPARE(form.GetCaption(Control::Label13), std::string());
     const QList<QTimer*> timers = form.findChildren<QTimer*>();
     QCOMPARE(timers.size(), 1);
 

@@ -92,9 +92,10 @@ class Form1OpenTest : public QObject {
       QVERIFY2(widget->isEnabled(), name);
       if (look.kind == expected::PictureBox) continue;
 
-      QVERIFY2(CaptionAgrees(look, CaptionShown(widget)),
+      const int elapsed = form.state().ElapsedSeconds;
+      QVERIFY2(CaptionAgrees(look, CaptionShown(widget), elapsed),
                name + " " + CaptionShown(widget).toUtf8());
-      QVERIFY2(CaptionAgrees(look, Text(form.GetCaption(look.control))), name);
+      QVERIFY2(CaptionAgrees(look, Text(form.GetCaption(look.control)), elapsed), name);
 
       const QFontInfo font(widget->font());
       QVERIFY2(font.family() == DrawingFamily(look.font->family),
@@ -373,9 +374,13 @@ class Form1OpenTest : public QObject {
     QTimer* timer = timers.front();
     QCOMPARE(timer->interval(), expected::TimerIntervalMs);
     QVERIFY(timer->isActive());
-    QCOMPARE(form.GetCaption(Control::Label13), std::string());
-    QTRY_COMPARE_WITH_TIMEOUT(form.GetCaption(Control::Label13), std::string("1"), ReactionMs);
-    QCOMPARE(form.GetCaption(Control::Label11), std::string("0"));
+    // Empty until the first tick, which a busy machine may deliver before the test looks.
+    if (form.state().ElapsedSeconds == 0)
+      QCOMPARE(form.GetCaption(Control::Label13), std::string());
+    QTRY_VERIFY_WITH_TIMEOUT(form.state().ElapsedSeconds > 0, ReactionMs);
+    const int elapsed = form.state().ElapsedSeconds;
+    QCOMPARE(form.GetCaption(Control::Label11), std::to_string(elapsed / 60));
+    QCOMPARE(form.GetCaption(Control::Label13), std::to_string(elapsed % 60));
     form.SetEnabled(Control::Timer1, false);
     QVERIFY(!timer->isActive());
   }
@@ -434,7 +439,7 @@ class Form1OpenTest : public QObject {
     QVERIFY(!form.isVisible());
     QVERIFY(!form.findChild<QTimer*>()->isActive());
     qobject_cast<QAbstractButton*>(form.widget(Control::Command1))->click();
-    QCOMPARE(form.state(), TestState{});
+    QCOMPARE(Unclocked(form.state()), TestState{});
   }
 
   void closingInEveryPhaseAsksNothing_data() {

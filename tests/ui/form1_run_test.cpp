@@ -320,7 +320,7 @@ class Form1RunTest : public QObject {
     pupil.Press(Qt::Key_Enter);
     pupil.Press(Qt::Key_Escape);
     QCOMPARE(pupil.Boxes(), QStringList());
-    QCOMPARE(form.state(), TestState{});
+    QCOMPARE(Unclocked(form.state()), TestState{});
     QVERIFY(form.isVisible());
 
     QVERIFY(pupil.TabTo(Control::Command1));

@@ -70,6 +70,12 @@ std::string TitlePictureLines() {
   return joined;
 }
 
+// The state but for the clock, which ticks on by itself while a test takes its steps.
+TestState Unclocked(TestState state) {
+  state.ElapsedSeconds = 0;
+  return state;
+}
+
 Control OptionOf(int slot) {
   return static_cast<Control>(static_cast<int>(Control::Option1) + slot - 1);
 }
@@ -149,8 +155,15 @@ TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
           line.size() > expected::AuthorLineStart.size() + expected::AuthorLineEnd.size() + 1)
           << line;
     } else {
-      EXPECT_EQ(form_.GetCaption(look.control), look.caption);
-      EXPECT_EQ(TextOf(control), look.caption);
+      // Once a second has been counted the clock's labels show it: a busy machine may deliver a
+      // tick before the test looks at the window it has just opened.
+      const int elapsed = form_.state().ElapsedSeconds;
+      const std::string caption =
+          elapsed > 0 && look.control == Control::Label11   ? std::to_string(elapsed / 60)
+          : elapsed > 0 && look.control == Control::Label13 ? std::to_string(elapsed % 60)
+                                                            : std::string(look.caption);
+      EXPECT_EQ(form_.GetCaption(look.control), caption);
+      EXPECT_EQ(TextOf(control), caption);
     }
 
     LOGFONTW font{};
@@ -423,7 +436,7 @@ TEST_F(Win32Window, TheLastQuestion) {
   SetFocus(next);
   pupil_.Press(VK_SPACE);
   EXPECT_TRUE(pupil_.TakeBoxes().empty());
-  EXPECT_EQ(form_.state(), checked);
+  EXPECT_EQ(Unclocked(form_.state()), Unclocked(checked));
   pupil_.Click(Control::Command3);
   ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
   EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(5));
@@ -447,7 +460,7 @@ TEST_F(Win32Window, TheKeyboard) {
   ASSERT_EQ(GetFocus(), Of(Control::Picture1));
   for (WORD key : {VK_RETURN, VK_ESCAPE, VK_SPACE}) pupil_.Press(key);
   EXPECT_TRUE(pupil_.TakeBoxes().empty());
-  EXPECT_EQ(form_.state(), TestState{});
+  EXPECT_EQ(Unclocked(form_.state()), TestState{});
   EXPECT_FALSE(pupil_.Quit());
 
   pupil_.Press(VK_TAB);
@@ -541,7 +554,6 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
 // moment the test knows, as the window opens with it; each tick it delivers is a second on the
 // clock.
 TEST_F(Win32Window, TheClockKeepsToTheSecond) {
-  EXPECT_EQ(form_.GetCaption(Control::Label11), "");
   form_.SetEnabled(Control::Timer1, false);
   pupil_.Settle();
   const std::size_t before = pupil_.TickTimes().size();
