@@ -41,7 +41,7 @@ installed=
 ours=()
 # This package and those apt-get brought with it (the plan below), purged.
 purge() {
-  "${as_root[@]}" apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=30 "${ours[@]}" \
+  "${as_root[@]}" apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=300 "${ours[@]}" \
     >"$work/purge.log" 2>&1
 }
 cleanup() {
@@ -52,7 +52,7 @@ trap cleanup EXIT
 
 # What apt-get would do: install this package and perhaps some it depends on, which the test then
 # owns and purges with it. Replacing or removing a package the machine has is not the test's to do.
-"${as_root[@]}" apt-get install -s -o DPkg::Lock::Timeout=30 "$deb" >"$work/plan" 2>&1 \
+"${as_root[@]}" apt-get install -s -o DPkg::Lock::Timeout=300 "$deb" >"$work/plan" 2>&1 \
   || { cat "$work/plan"; fail "apt-get cannot install $deb"; }
 changes=$(grep -E '^(Inst [^ ]+ \[|Remv )' "$work/plan" || true)
 [ -z "$changes" ] || { echo "SKIP: installing would change packages of this machine:"$'\n'"$changes"; exit 77; }
@@ -73,7 +73,7 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^d/ { sub(/^\./, "", $6); sub(/\/$/, "", $6); pr
   | while read -r dir; do [ -z "$dir" ] || [ -e "$dir" ] || echo "$dir"; done >"$work/new-dirs"
 
 installed=yes
-"${as_root[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=30 "$deb" >"$work/install.log" 2>&1 \
+"${as_root[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$deb" >"$work/install.log" 2>&1 \
   || { cat "$work/install.log"; fail "apt-get install failed"; }
 [ "$(dpkg-query -W -f='${db:Status-Status}' "$package")" = installed ] || fail "not installed"
 dpkg -L "$package" >"$work/files"
@@ -83,8 +83,6 @@ desktop=/usr/share/applications/$app_id.desktop
 command=$(sed -n 's/^Exec=//p' "$desktop")
 program=$(command -v "$command") || fail "the menu entry's command '$command' is not on PATH"
 [ "$program" = /usr/bin/informatics-test ] || fail "the menu entry runs $program"
-
-unset QT_QPA_PLATFORM
 
 "$here/../desktop/with-desktop" --wm openbox -- \
   "$here/window-check.sh" "$command" "$title" 794 428 "$(sed -n 's/^StartupWMClass=//p' "$desktop")"

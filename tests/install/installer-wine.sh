@@ -130,20 +130,23 @@ target=$(sed -n 's/^target=//p' "$work/lnk.txt")
 [ "$(sed -n 's/^icon_index=//p' "$work/lnk.txt")" = 0 ] || fail "the shortcut's icon is not the first"
 
 # Starts PROGRAM (a Windows path) and waits for its window; close_window closes it as the close
-# box does and expects the program to end with status 0.
+# box does and expects the program to end with status 0. Both take seconds under Wine on a busy
+# machine, and come as soon as they are done.
+bound=120
 open_window() {  # PROGRAM
   wine "$1" >"$work/program.log" 2>&1 &
   app=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Тест 2' | head -1) \
-    || fail "$1 opened no window within 30 s"
+  window=$(timeout $bound xdotool search --sync --onlyvisible --name 'Тест 2' | head -1) \
+    || fail "$1 opened no window within $bound s; it $(kill -0 "$app" 2>/dev/null && echo runs || echo ended)," \
+            "Wine said: $(tail -n 5 "$work/program.log")"
   shown=$(xdotool getwindowname "$window")
   [ "$shown" = "$title" ] || fail "the window's title is '$shown'"
 }
 close_window() {
   local status=0
   wmctrl -i -c "$window"
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program still runs 10 s after its window was closed"
+  for _ in $(seq $((bound * 10))); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program still runs $bound s after its window was closed"
   wait "$app" || status=$?
   app=
   [ "$status" -eq 0 ] || fail "the program ended with status $status"

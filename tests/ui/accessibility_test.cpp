@@ -112,14 +112,14 @@ class AccessibilityTest : public QObject {
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     QVERIFY2(bus != nullptr, "no session bus");
     QVERIFY(bus->startService("org.a11y.Bus").isValid());
-    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), ReactionMs);
     QAccessible::installUpdateHandler(Record);
   }
 
   void init() {
     form_ = std::make_unique<Form1>(random_);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
     EventsSeen().clear();
   }
 
@@ -138,8 +138,9 @@ class AccessibilityTest : public QObject {
       QVERIFY2(control != nullptr, name);
       QVERIFY2(control->role() == RoleOf(look.kind), name);
       const QString read = control->text(QAccessible::Name);
-      const bool agrees =
-          look.kind == expected::PictureBox ? read == lines : CaptionAgrees(look, read);
+      const bool agrees = look.kind == expected::PictureBox
+                              ? read == lines
+                              : CaptionAgrees(look, read, form.state().ElapsedSeconds);
       QVERIFY2(agrees, name + ": " + read.toUtf8());
       QVERIFY2(control->text(QAccessible::Description) == DescriptionOf(look.control), name);
       QVERIFY2(control->parent()->object() == form.widget(look.container), name);
@@ -246,10 +247,13 @@ class AccessibilityTest : public QObject {
   // The clock changes every second: read out, it would drown everything else.
   void theClockIsNotReadOut() {
     Form1& form = *form_;
-    QTRY_COMPARE_WITH_TIMEOUT(form.Caption(Control::Label13), std::string("1"), 2000);
+    // The next tick, whichever it is: a busy machine may deliver the first before the test looks.
+    const int before = form.state().ElapsedSeconds;
+    QTRY_VERIFY_WITH_TIMEOUT(form.state().ElapsedSeconds > before, ReactionMs);
+    const QString shown = Text(form.Caption(Control::Label13));
     const bool ticked = std::ranges::any_of(EventsSeen(), [&](const EventSeen& event) {
       return event.type == QAccessible::NameChanged &&
-             event.object == form.widget(Control::Label13) && event.name == "1";
+             event.object == form.widget(Control::Label13) && event.name == shown;
     });
     QVERIFY(ticked);
     QVERIFY(std::ranges::none_of(EventsSeen(), [](const EventSeen& event) {

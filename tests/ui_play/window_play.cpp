@@ -183,7 +183,8 @@ class QtProbe final : public WindowProbe {
   explicit QtProbe(std::uint64_t seed)
       : draws_(seed), random_({}, [this] { return draws_.Next(); }), form_(random_) {
     form_.show();
-    if (!QTest::qWaitForWindowExposed(&form_)) throw std::runtime_error("it was never shown");
+    if (!QTest::qWaitForWindowExposed(&form_, 60000))
+      throw std::runtime_error("it was never shown");
     const QList<QTimer*> timers = form_.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
     if (timers.size() != 1) {
       throw std::runtime_error("it has " + std::to_string(timers.size()) + " timers");

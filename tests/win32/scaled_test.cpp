@@ -56,13 +56,11 @@ TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
   }
 
   // The title picture grows with the scale; its lettering grows by the square of it.
-  // As soon as the screen shows the picture: the X server may lag behind Wine.
+  // As soon as the screen shows the picture.
   const expected::Rect picture = RectOf(form.control(Control::Picture1));
-  Shot shot = Shot::Of(form.window());
-  for (int tries = 0; tries < 100 && shot.Count(picture, expected::TitleLettering) == 0; ++tries) {
-    pupil.Settle();
-    shot = Shot::Of(form.window());
-  }
+  const Shot shot = ShotWhen(pupil, form.window(), [&](const Shot& seen) {
+    return seen.Count(picture, expected::TitleLettering) > 0;
+  });
   const char* version = std::getenv("WIN32_TEST_VERSION");
   shot.Save(std::string("win32-") + (version != nullptr ? version : "windows") + "-" + given +
             "dpi-open.bmp");

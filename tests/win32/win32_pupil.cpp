@@ -123,7 +123,7 @@ LRESULT CALLBACK Win32Pupil::CountTicks(int code, WPARAM removed, LPARAM message
   const auto& got = *reinterpret_cast<const MSG*>(message);
   if (code == HC_ACTION && removed == PM_REMOVE && watching != nullptr && got.message == WM_TIMER &&
       got.hwnd == watching->form_.window() && got.wParam == Form1::Timer1Id) {
-    ++watching->realTicks_;
+    watching->tickTimes_.push_back(std::chrono::steady_clock::now());
   }
   return CallNextHookEx(nullptr, code, removed, message);
 }

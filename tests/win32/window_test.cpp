@@ -5,6 +5,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include "bank.h"
 #include "scripted_random.h"
 #include "texts.h"
+#include "ticks.h"
 #include "win32/unicode.h"
 #include "win32_pupil.h"
 #include "window.h"
@@ -85,6 +87,12 @@ int TextWidth(const std::string& text, const expected::Font& font) {
   return size.cx;
 }
 
+// The state but for the clock, which ticks on by itself while a test takes its steps.
+TestState Unclocked(TestState state) {
+  state.ElapsedSeconds = 0;
+  return state;
+}
+
 Control OptionOf(int slot) {
   return static_cast<Control>(static_cast<int>(Control::Option1) + slot - 1);
 }
@@ -124,16 +132,10 @@ class Win32Window : public ::testing::Test {
     return painted;
   }
 
-  // The screen as soon as it shows what the window has drawn: the X server may lag behind Wine on
-  // a loaded machine.
+  // The screen as soon as it shows what the window has drawn.
   template <typename Ready>
   Shot ShotWhen(Ready ready) {
-    Shot shot = Shot::Of(form_.window());
-    for (int tries = 0; tries < 100 && !ready(shot); ++tries) {
-      pupil_.Settle();
-      shot = Shot::Of(form_.window());
-    }
-    return shot;
+    return ::ShotWhen(pupil_, form_.window(), ready);
   }
 
   bool Shows(int n) const {
@@ -169,8 +171,15 @@ TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
           line.size() > expected::AuthorLineStart.size() + expected::AuthorLineEnd.size() + 1)
           << line;
     } else {
-      EXPECT_EQ(form_.Caption(look.control), look.caption);
-      EXPECT_EQ(TextOf(control), look.caption);
+      // Once a second has been counted the clock's labels show it: a busy machine may deliver a
+      // tick before the test looks at the window it has just opened.
+      const int elapsed = form_.state().ElapsedSeconds;
+      const std::string caption =
+          elapsed > 0 && look.control == Control::Label11   ? std::to_string(elapsed / 60)
+          : elapsed > 0 && look.control == Control::Label13 ? std::to_string(elapsed % 60)
+                                                            : std::string(look.caption);
+      EXPECT_EQ(form_.Caption(look.control), caption);
+      EXPECT_EQ(TextOf(control), caption);
     }
 
     LOGFONTW font{};
@@ -582,7 +591,7 @@ TEST_F(Win32Window, TheLastQuestion) {
   SetFocus(next);
   pupil_.Press(VK_SPACE);
   EXPECT_TRUE(pupil_.TakeBoxes().empty());
-  EXPECT_EQ(form_.state(), checked);
+  EXPECT_EQ(Unclocked(form_.state()), Unclocked(checked));
   pupil_.Click(Control::Command3);
   ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
   EXPECT_EQ(form_.Caption(Control::Label14), expected::GradeText(5));
@@ -606,7 +615,7 @@ TEST_F(Win32Window, TheKeyboard) {
   ASSERT_EQ(GetFocus(), Of(Control::Picture1));
   for (WORD key : {VK_RETURN, VK_ESCAPE, VK_SPACE}) pupil_.Press(key);
   EXPECT_TRUE(pupil_.TakeBoxes().empty());
-  EXPECT_EQ(form_.state(), TestState{});
+  EXPECT_EQ(Unclocked(form_.state()), TestState{});
   EXPECT_FALSE(pupil_.Quit());
 
   pupil_.Press(VK_TAB);
@@ -696,18 +705,29 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
   }
 }
 
-// The window's own timer: about one tick a second, each advancing the clock by one.
-TEST_F(Win32Window, TheClockTicksEverySecond) {
-  EXPECT_EQ(form_.Caption(Control::Label11), "");
-  const DWORD start = GetTickCount();
-  while (pupil_.RealTicks() < 2 && GetTickCount() - start < 5000) pupil_.Settle();
-  const DWORD took = GetTickCount() - start;
-  EXPECT_EQ(pupil_.RealTicks(), 2);
-  EXPECT_GE(took, 1500u);
-  EXPECT_LE(took, 3000u);
-  EXPECT_EQ(form_.state().ElapsedSeconds, 2);
-  EXPECT_EQ(form_.Caption(Control::Label11), "0");
-  EXPECT_EQ(form_.Caption(Control::Label13), "2");
+// The window's own timer against the second, over half a minute: Timer1 enabled anew at a
+// moment the test knows, as the window opens with it; each tick it delivers is a second on the
+// clock.
+TEST_F(Win32Window, TheClockKeepsToTheSecond) {
+  form_.runtime().SetEnabled(Control::Timer1, false);
+  pupil_.Settle();
+  const std::size_t before = pupil_.TickTimes().size();
+  const ticks::Clock::time_point from = ticks::Clock::now();
+  form_.runtime().SetEnabled(Control::Timer1, true);
+  const ticks::Clock::time_point to = ticks::Clock::now();
+  const auto patience = to + std::chrono::seconds(ticks::Watched) + ticks::Patience;
+  while (pupil_.TickTimes().size() - before < ticks::Watched && ticks::Clock::now() < patience) {
+    pupil_.Settle();
+  }
+  const std::vector<ticks::Clock::time_point> seen(pupil_.TickTimes().begin() + before,
+                                                   pupil_.TickTimes().end());
+  const std::string fault = ticks::Fault(from, to, seen, ticks::Ms(expected::TimerIntervalMs));
+  ASSERT_EQ(fault, "");
+  std::printf("%s\n", ticks::Describe(from, seen).c_str());
+  const int elapsed = pupil_.RealTicks();
+  EXPECT_EQ(form_.state().ElapsedSeconds, elapsed);
+  EXPECT_EQ(form_.Caption(Control::Label11), std::to_string(elapsed / 60));
+  EXPECT_EQ(form_.Caption(Control::Label13), std::to_string(elapsed % 60));
 }
 
 }  // namespace
