@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -99,11 +100,12 @@ void ArrangeOptions(TestState& state, FormsToolkit& form) {
 
 void PresentQuestion(const TestState& state, FormsToolkit& form) {
   // Before the shuffle the position holds 0: nothing to show, the captions stay.
-  const QuestionEntry* entry = FindQuestion(state.QuestionOrder[state.QuestionNumber]);
-  if (entry == nullptr) return;
-  form.SetCaption(Control::Label1, entry->QuestionText);
+  const int id = state.QuestionOrder[state.QuestionNumber];
+  if (id == 0) return;
+  const QuestionEntry& entry = FindQuestion(id);
+  form.SetCaption(Control::Label1, entry.QuestionText);
   for (int slot = 1; slot <= 4; ++slot) {
-    form.SetCaption(OptionOf(slot), entry->OptionText[static_cast<std::size_t>(slot - 1)]);
+    form.SetCaption(OptionOf(slot), entry.OptionText[static_cast<std::size_t>(slot - 1)]);
   }
 }
 
@@ -140,7 +142,7 @@ void Command2_Click(TestState& state, FormsToolkit& form) {
     state.EmptyCheckCount += 1;
     return;
   }
-  const QuestionEntry& entry = *FindQuestion(state.QuestionOrder[state.QuestionNumber]);
+  const QuestionEntry& entry = FindQuestion(state.QuestionOrder[state.QuestionNumber]);
   if (!form.GetValue(OptionOf(entry.AnswerSlot))) state.ErrorCount += 1;
   form.SetCaption(Control::Label4, std::to_string(state.ErrorCount));
   form.SetCaption(Control::Label7, "Ответ принят");
@@ -179,8 +181,7 @@ void Timer1_Timer(TestState& state, FormsToolkit& form) {
   // After about 68 years of ticks the count would pass the largest 32-bit value: the tick is
   // refused and the clock stands at its last reading. That standing clock is the whole report;
   // a message every second would lock the pupil out of the window.
-  std::int32_t next = 0;
-  if (!__builtin_add_overflow(state.ElapsedSeconds, 1, &next)) state.ElapsedSeconds = next;
+  if (state.ElapsedSeconds < std::numeric_limits<std::int32_t>::max()) state.ElapsedSeconds += 1;
   const std::int32_t minutes = state.ElapsedSeconds / 60;
   const std::int32_t seconds = state.ElapsedSeconds - 60 * minutes;
   form.SetCaption(Control::Label11, std::to_string(minutes));

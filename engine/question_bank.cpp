@@ -1,5 +1,8 @@
 #include "question_bank.h"
 
+#include <stdexcept>
+#include <string>
+
 // Texts stand exactly as the pupil sees them, odd forms included: "1 килобайта", "120 би", "ее",
 // the trailing spaces of entries 1 and 10, and the 28 spaces inside entries 10 and 18.
 const std::array<QuestionEntry, QuestionCount> QuestionBank = {{
@@ -88,7 +91,9 @@ const std::array<QuestionEntry, QuestionCount> QuestionBank = {{
      3},
 }};
 
-const QuestionEntry* FindQuestion(int questionId) {
-  if (questionId < 1 || questionId > QuestionCount) return nullptr;
-  return &QuestionBank[static_cast<std::size_t>(questionId - 1)];
+const QuestionEntry& FindQuestion(int questionId) {
+  if (questionId < 1 || questionId > QuestionCount) {
+    throw std::out_of_range("no question has the id " + std::to_string(questionId));
+  }
+  return QuestionBank[static_cast<std::size_t>(questionId - 1)];
 }

@@ -16,5 +16,5 @@ struct QuestionEntry {
 // The entry of QuestionId k (1 to QuestionCount) stands at index k - 1.
 extern const std::array<QuestionEntry, QuestionCount> QuestionBank;
 
-// The entry of a QuestionId, or nullptr for anything else (0 marks an empty position).
-const QuestionEntry* FindQuestion(int questionId);
+// The entry of a QuestionId; anything outside 1 to QuestionCount throws std::out_of_range.
+const QuestionEntry& FindQuestion(int questionId);

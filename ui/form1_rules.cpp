@@ -15,7 +15,9 @@ int FontPixels(double points, int dpi) { return static_cast<int>(std::lround(poi
 std::vector<std::vector<Control>> TabStops() {
   std::vector<const ControlRow*> order;
   for (const ControlRow& row : Form1Controls) order.push_back(&row);
-  std::ranges::stable_sort(order, {}, &ControlRow::tabIndex);
+  std::stable_sort(order.begin(), order.end(), [](const ControlRow* a, const ControlRow* b) {
+    return a->tabIndex < b->tabIndex;
+  });
   std::vector<std::vector<Control>> stops;
   bool inOptions = false;
   for (const ControlRow* row : order) {
@@ -74,7 +76,8 @@ constexpr std::array<Spoken, 7> SpokenControls = {{
 }  // namespace
 
 const Spoken* SpokenOf(Control control) {
-  const auto found = std::ranges::find(SpokenControls, control, &Spoken::control);
+  const auto found = std::find_if(SpokenControls.begin(), SpokenControls.end(),
+                                  [control](const Spoken& s) { return s.control == control; });
   return found == SpokenControls.end() ? nullptr : &*found;
 }
 

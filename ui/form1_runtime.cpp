@@ -76,9 +76,10 @@ void Form1Runtime::SetCaption(Control control, std::string_view text) {
           "SetCaption", control);
   At(control).caption = text;
   window_.DrawCaption(control, text);
-  const Spoken* spoken = SpokenOf(control);
-  const std::string_view introduction =
-      spoken != nullptr && spoken->introducedBy ? (*this)[*spoken->introducedBy].caption : "";
+  std::string_view introduction;
+  if (const Spoken* spoken = SpokenOf(control); spoken != nullptr && spoken->introducedBy) {
+    introduction = (*this)[*spoken->introducedBy].caption;
+  }
   if (const auto spokenText = Announcement(control, text, introduction)) {
     window_.Announce(*spokenText);
   }

@@ -97,7 +97,9 @@ Section
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\informatics-test.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ; A deployment tool waits for the command it runs and reads its status. Started plainly, the
+  ; uninstaller goes on as a copy of itself and ends at once with 0; _?= runs it in place, to the end.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -109,10 +111,14 @@ Section Uninstall
   !insertmacro RequireProgramClosed
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\informatics-test.exe"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+  ; Run in place (_?=), the uninstaller cannot delete itself: it and then its folder go at the next
+  ; start of Windows.
+  Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+  RMDir /REBOOTOK "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
-  ; The uninstaller runs as a copy of itself in a temporary folder, which NSIS has deleted at the
+  ; Run plainly, it runs as a copy of itself in a temporary folder, which NSIS has deleted at the
   ; next start of Windows, the folder first, while it still holds the copy: it goes after it too.
-  RMDir /REBOOTOK "$EXEDIR"
+  ${If} $EXEDIR != $INSTDIR
+    RMDir /REBOOTOK "$EXEDIR"
+  ${EndIf}
 SectionEnd

@@ -6,7 +6,8 @@ scripts, tests and benchmarks start a display.
         subprocess.run(["xdpyinfo"], env=desktop.env)
 
 Nothing of the machine's session leaks in: the environment gets a fresh HOME and XDG directories in a
-temporary folder, and no display, bus or session variable but its own. Everything started here, and
+temporary folder, no display, bus or session variable but its own, none of the caller's Qt, GTK, Wayland or
+accessibility settings, and Qt's platform set to this X screen (xcb). Everything started here, and
 whatever that started in turn (the bus's activated services), ends with the with-block, also when the
 process is killed.
 """
@@ -28,13 +29,17 @@ WINDOW_MANAGERS = {
     "mutter": ["mutter", "--x11", "--sm-disable"],
 }
 DEFAULT_SCREEN = "1280x1024x24"
-START_TIMEOUT = 20  # seconds for each of Xvfb, the bus and the window manager
+START_TIMEOUT = 60  # seconds for each of Xvfb, the bus and the window manager, on a busy machine
 START_ATTEMPTS = 3
 
 PR_SET_PDEATHSIG, PR_SET_CHILD_SUBREAPER = 1, 36
 # What would tie a program to the machine's own session.
-SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
-                     "SESSION_MANAGER", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION")
+SESSION_VARIABLES = ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "DESKTOP_SESSION",
+                     "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION", "NO_AT_BRIDGE", "ACCESSIBILITY_ENABLED",
+                     "GNOME_ACCESSIBILITY", "XMODIFIERS")
+# What the caller's desktop tells toolkits (platform, scale, style, input method, screen reader): a program on
+# this desktop runs as on a bare X session whatever the caller's is.
+SESSION_PREFIXES = ("XDG_", "QT_", "GTK_", "GDK_", "WAYLAND_", "AT_SPI_")
 
 
 class DesktopError(Exception):
@@ -111,8 +116,9 @@ class Desktop:
     def _start(self):
         self.framebuffer = os.path.join(self.tmp, "Xvfb_screen0") if self.want_framebuffer else None
         self.display = ":" + self._start_xvfb()
-        env = {k: v for k, v in os.environ.items() if k not in SESSION_VARIABLES and not k.startswith("XDG_")}
-        env.update(DISPLAY=self.display, HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
+        env = {k: v for k, v in os.environ.items()
+               if k not in SESSION_VARIABLES and not k.startswith(SESSION_PREFIXES)}
+        env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),

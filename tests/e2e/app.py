@@ -61,9 +61,9 @@ class Session:
     def x(self, args, check=True):
         """Runs an X client tool on this display and returns its output."""
         try:
-            done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=10)
+            done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=REACTION)
         except subprocess.TimeoutExpired:
-            raise Failure(f"{' '.join(args)} did not return within 10 s")
+            raise Failure(f"{' '.join(args)} did not return within {REACTION} s")
         if check and done.returncode != 0:
             raise Failure(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
         return done.stdout
@@ -74,7 +74,8 @@ class Session:
         # mutter put it where the old frame was).
         ended = {app.window for app in self.apps if not app.running()}
         wait_until(lambda: not ended & self.client_list(), REACTION,
-                   "the window manager to let go of ended runs' windows")
+                   "the window manager to let go of ended runs' windows",
+                   lambda: f"it manages {sorted(map(hex, ended & self.client_list()))} still")
         app = App(self, list(wrapper), list(args))
         self.apps.append(app)
         return app
@@ -106,7 +107,8 @@ class Session:
 
         def taken_on():
             return window_state(self, window)[2] == "Normal" and net_atoms(self, window, "_NET_WM_ALLOWED_ACTIONS")
-        wait_until(taken_on, REACTION, "the window manager to take on the plain window")
+        wait_until(taken_on, REACTION, "the window manager to take on the plain window",
+                   lambda: f"the plain window as {window_state(self, window)}")
         return proc, window
 
     def click_screen(self, x, y):
@@ -138,15 +140,33 @@ class App:
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
                                          preexec_fn=ends_with_parent)
         self.wrapped = bool(wrapper)
-        self.window = wait_until(self._find_window, REACTION, "the program's window")
+        self.window = None
+        self.window = self.wait(self._find_window, "the program's window")
         self.origin = geometry(session, self.window)[:2]
         # Mapped is not yet painted: the opening state is what the pupil first sees.
-        try:
-            wait_until(lambda: self.title_picture_shown() and self.command1_shown(), REACTION,
-                       "the window's opening state")
-        except Failure as failure:
-            raise Failure(f"{failure}: title picture {'' if self.title_picture_shown() else 'not '}shown, Command1 "
-                          f"{'' if self.command1_shown() else 'not '}painted flat in its yellow")
+        self.wait(lambda: self.title_picture_shown() and self.command1_shown(), "the window's opening state")
+
+    def wait(self, predicate, what, timeout=REACTION):
+        """Waits for what the program is to do; a failure says what it does instead."""
+        return wait_until(predicate, timeout, what, self.seen)
+
+    def seen(self):
+        """What the program is doing, for a failure to tell."""
+        if not self.running():
+            return f"the program ended with exit code {self.proc.returncode}"
+        pid = self.pid
+        if self.window is None:
+            found = self.session.windows("", pid) if pid else []
+            return f"the program running with {len(found)} visible window(s) of any title"
+        if self.closing():
+            return "the window going, the program still running"
+        shown = [name for name, on in (("the title picture", self.title_picture_shown()),
+                                       ("Command1 in its yellow", self.command1_shown()),
+                                       ("Command4", self.command4_shown()),
+                                       ("the answer accepted", self.answer_accepted_shown()),
+                                       ("a grade", self.grade_shown())) if on]
+        return (f"the window showing {', '.join(shown) or 'none of its picture, Command1, Command4, status or grade'}"
+                f", options selected on rows {self.selected_rows()}, {len(self.boxes())} message box(es)")
 
     @property
     def pid(self):
@@ -183,7 +203,7 @@ class App:
         """Moves the window below where it opens, so that it and another run's can both be seen and clicked."""
         x, y = CLIENT_X, CLIENT_Y + CLIENT_H + 60
         self.session.x(["xdotool", "windowmove", "--sync", str(self.window), str(x), str(y)])
-        wait_until(lambda: geometry(self.session, self.window)[1] >= y - 20, REACTION, "the window to move")
+        self.wait(lambda: geometry(self.session, self.window)[1] >= y - 20, "the window to move")
         self.origin = geometry(self.session, self.window)[:2]
 
     def to_screen(self, r):
@@ -249,14 +269,14 @@ class App:
         return self.session.windows("^" + re.escape(BOX_TITLE) + "$", pid) if pid else []
 
     def wait_box(self, timeout=REACTION):
-        boxes = wait_until(self.boxes, timeout, "a message box")
+        boxes = self.wait(self.boxes, "a message box", timeout)
         check(len(boxes) == 1, f"{len(boxes)} message boxes open at once")
         return boxes[0]
 
     def close_box(self, box, key="Return"):
         """Closes a message box from the keyboard, as a pupil would: it has the focus, OK is its button."""
         self.session.x(["xdotool", "windowactivate", "--sync", str(box), "key", "--clearmodifiers", key])
-        wait_until(lambda: box not in self.boxes(), REACTION, "the message box to close")
+        self.wait(lambda: box not in self.boxes(), "the message box to close")
         check(self.running(), "the program ended when its message box was closed")
 
     def expect_box(self, action, key="Return"):
@@ -284,7 +304,8 @@ class App:
         deadline = time.monotonic() + timeout
         while self.running():
             check(not self.boxes(), "a message box came up instead of the end")
-            check(time.monotonic() < deadline, f"the program did not end within {timeout} s")
+            if time.monotonic() > deadline:
+                raise Failure(f"the program did not end within {timeout} s; seen: {self.seen()}")
             time.sleep(0.02)
         check(self.proc.returncode == 0, f"exit code {self.proc.returncode}, expected 0\n{self.stderr()}")
 
@@ -308,25 +329,23 @@ class App:
 
     def start_seen(self):
         """The window shows a started test."""
-        wait_until(lambda: not self.title_picture_shown(), REACTION, "the title picture to go")
-        wait_until(self.command4_shown, REACTION, "Command4 in place of Command1")
+        self.wait(lambda: not self.title_picture_shown(), "the title picture to go")
+        self.wait(self.command4_shown, "Command4 in place of Command1")
         check(not self.command1_shown(), "Command1 still shown after the start")
         self.expect_quiet(0.1)
 
     def answer(self, row):
         """Selects the option on a row and has it checked: the status line must say it was accepted."""
         self.click(row)
-        wait_until(lambda: self.selected_rows() == [row], REACTION,
-                   f"the option on row {row} to be selected alone")
+        self.wait(lambda: self.selected_rows() == [row], f"the option on row {row} to be selected alone")
         self.click("Command2")
-        wait_until(lambda: self.answer_accepted_shown() or self.boxes(), REACTION, "the answer to be accepted")
+        self.wait(lambda: self.answer_accepted_shown() or self.boxes(), "the answer to be accepted")
         check(not self.boxes(), f"a message box came up on checking the option of row {row}")
 
     def next_question(self):
         """Moves on: the status line clears and the question number changes."""
         number = self.snapshot(LABEL6)
         self.click("Command4")
-        wait_until(lambda: not self.answer_accepted_shown() and self.snapshot(LABEL6) != number, REACTION,
-                   "the next question")
+        self.wait(lambda: not self.answer_accepted_shown() and self.snapshot(LABEL6) != number, "the next question")
         check(not self.boxes(), "a message box came up on moving on")
         check(not self.selected_rows(), "an option is still selected on the next question")

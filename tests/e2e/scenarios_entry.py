@@ -60,8 +60,11 @@ def question_order(app):
 
 
 def start_two_in_one_second(s):
-    """Two runs whose tests start (and so draw their order) within the same second of the clock."""
-    for _ in range(5):
+    """Two runs whose tests start (and so draw their order) within the same second of the clock: both are
+    clicked just after a second begins, and each has drawn its order by the time its title picture goes, which
+    a busy machine may show only after that second."""
+    took = []
+    for _ in range(10):
         first, second = s.launch(), s.launch()
         second.move_below()
         time.sleep(1.02 - time.time() % 1)
@@ -69,12 +72,16 @@ def start_two_in_one_second(s):
         first.click("Command1")
         second.click("Command1")
         for app in (first, second):
+            app.wait(lambda: not app.title_picture_shown(), "the title picture to go")
+        took.append(time.time() - began)
+        for app in (first, second):
             app.start_seen()
-        if int(time.time()) == int(began):
+        if int(began + took[-1]) == int(began):
             return first, second
         for app in (first, second):
             app.close()
-    check(False, "two tests could not be started within one second in five tries")
+    check(False, "two tests could not be seen started within one second in ten tries: they took "
+          + ", ".join(f"{t:.2f} s" for t in took))
 
 
 def scenario_runs_differ(s, rng):

@@ -67,8 +67,11 @@ def scenario_strace(s, rng):
         failed = result.startswith("-1")
         who = "" if pid == program_pid else f" [thread {pid}]"
         if name in OPEN_CALLS:
-            path = re.search(r'"((?:[^"\\]|\\.)*)"', args).group(1)
-            flags = "creat" if name == "creat" else args.split(", ")[2]
+            quoted = re.search(r'"((?:[^"\\]|\\.)*)"', args)
+            path = quoted.group(1)
+            # The flags follow the path, which strace ends with "..." when it cuts it short: open(path, flags),
+            # openat(dirfd, path, flags), openat2(dirfd, path, {flags=...}).
+            flags = "creat" if name == "creat" else args[quoted.end():].lstrip("., ").split(", ")[0]
             if name == "creat" or any(flag in flags for flag in WRITE_FLAGS):
                 report(f"open {path} {flags} = {result}{who}")
                 check(failed or path.startswith("/dev/"), f"the program opened {path} for writing")

@@ -117,9 +117,10 @@ def scenario_window_manager(s, rng):
         _, viewable, _ = state(app)
         print(f"  {what}: {'minimised by openbox' if not viewable else 'refused'}")
         s.x(["xdotool", "windowactivate", "--sync", str(app.window)])
-        wait_until(lambda: state(app)[:2] == (expected, True), REACTION, "the window back in place")
+        wait_until(lambda: state(app)[:2] == (expected, True), REACTION, "the window back in place",
+                   lambda: f"the window at {state(app)}")
         # Mapped again, it is repainted a moment later (under Wine later still): wait for the paint.
-        wait_until(lambda: not app.running() or app.title_picture_shown(), REACTION, "the window repainted")
+        app.wait(lambda: not app.running() or app.title_picture_shown(), "the window repainted")
         check(app.running() and app.title_picture_shown(), "the window did not come back as it was")
     app.start()
     app.answer(rng.randrange(4))
@@ -177,14 +178,14 @@ def scenario_window_manager_hints(s, rng):
         # program's.
         attempt(app.window)
         attempt(window)
-        wait_until(lambda: window_state(s, window) != before, REACTION, f"{what} to change the plain window")
+        wait_until(lambda: window_state(s, window) != before, REACTION, f"{what} to change the plain window",
+                   lambda: f"the plain window as before, {before}")
         time.sleep(0.1)
         plain.terminate()
         plain.wait()
         where = window_state(s, app.window)
         check(where == opening, f"{what} took effect: {where}")
         check(app.running() and not app.boxes(), f"the program ended or asked something on {what}")
-        wait_until(lambda: app.title_picture_shown() and app.command1_shown(), REACTION,
-                   f"the opening state after {what}")
+        app.wait(lambda: app.title_picture_shown() and app.command1_shown(), f"the opening state after {what}")
         print(f"  {what}: refused")
     app.close()

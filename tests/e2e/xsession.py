@@ -8,10 +8,10 @@ import sys
 import time
 
 
-# How long the program or the window manager may take to answer an action: seconds on a slow machine (a
-# sanitizer build on two busy cores), where it takes milliseconds otherwise. Waits end as soon as the answer
-# is there.
-REACTION = 10
+# How long the program, the window manager or an X tool may take to answer an action: it takes milliseconds
+# on a quiet machine and seconds on a slow one (a sanitizer build on two busy cores, beside other builds),
+# where a first paint was seen to take more than 10 s. Waits end as soon as the answer is there.
+REACTION = 60
 
 
 class Failure(Exception):
@@ -23,15 +23,16 @@ def check(condition, message):
         raise Failure(message)
 
 
-def wait_until(predicate, timeout, what):
-    """Polls predicate until it returns a true value; fails after timeout seconds."""
+def wait_until(predicate, timeout, what, seen=None):
+    """Polls predicate until it returns a true value; fails after timeout seconds, saying what seen() tells
+    of the state instead."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout} s waiting for {what}")
+            raise Failure(f"timed out after {timeout} s waiting for {what}" + (f"; seen: {seen()}" if seen else ""))
         time.sleep(0.02)
 
 

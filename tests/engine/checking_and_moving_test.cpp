@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "play.h"
+#include "recording_moves.h"
 
 namespace {
 
@@ -18,13 +18,13 @@ class Running : public ::testing::Test {
     form.ClearLog();
   }
 
-  TestState state;
-  RecordingForm form{state};
+  RecordingForm form;
+  const TestState& state = form.State();
 };
 
-std::vector<std::string> RefusedMoveCalls() {
-  return {"SetVisible Command1 False", "SetVisible Command4 True", CaptionCall(Control::Label7, ""),
-          MsgBoxCall(expected::PressCheck)};
+std::vector<WindowCall> RefusedMoveCalls() {
+  return {VisibleCall(Control::Command1, false), VisibleCall(Control::Command4, true),
+          CaptionCall(Control::Label7, ""), MsgBoxCall(expected::PressCheck)};
 }
 
 // --- Presenting ---
@@ -32,9 +32,9 @@ std::vector<std::string> RefusedMoveCalls() {
 TEST(PresentQuestion, ChangesNothingForAnEmptyPosition) {
   TestState state;
   state.QuestionNumber = 1;
-  RecordingForm form(state);
+  RecordingForm form;
   const TestState before = state;
-  PresentQuestion(state, form);
+  PresentQuestion(state, form.Runtime());
   EXPECT_TRUE(form.Log().empty());
   EXPECT_EQ(state, before);
   EXPECT_EQ(form[Control::Label1].caption, "");
@@ -45,12 +45,12 @@ TEST(PresentQuestion, ShowsQuestionSixAndTouchesNothingElse) {
   TestState state;
   state.QuestionNumber = 3;
   state.QuestionOrder[3] = 6;
-  RecordingForm form(state);
+  RecordingForm form;
   form.Select(Control::Option2);
   const TestState before = state;
-  PresentQuestion(state, form);
+  PresentQuestion(state, form.Runtime());
   EXPECT_EQ(form.Log(),
-            (std::vector<std::string>{
+            (std::vector<WindowCall>{
                 CaptionCall(Control::Label1,
                             "Сколько символов содержит кодовое пространство занимаемое ASCII?"),
                 CaptionCall(Control::Option1, "8"), CaptionCall(Control::Option2, "215"),
@@ -63,12 +63,12 @@ TEST(PresentQuestion, ShowsQuestionTenWholeAndTheSameTwice) {
   TestState state;
   state.QuestionNumber = 22;
   state.QuestionOrder[22] = 10;
-  RecordingForm form(state);
-  PresentQuestion(state, form);
+  RecordingForm form;
+  PresentQuestion(state, form.Runtime());
   const std::string text = form[Control::Label1].caption;
   EXPECT_EQ(text, "Кодировка ASCII. Чему равен информационный объём сообщения:" +
                       std::string(28, ' ') + "ЗНАЮ, ЧТО ЭТО НУЖНО... ");
-  PresentQuestion(state, form);
+  PresentQuestion(state, form.Runtime());
   EXPECT_EQ(form[Control::Label1].caption, text);
   EXPECT_EQ(form[Control::Option3].caption, "176 бит");
   EXPECT_EQ(form.Log().size(), 10u);
@@ -79,9 +79,21 @@ TEST(PresentQuestion, RefusesAPositionOutsideTheTable) {
   for (int position : {0, 23, -1}) {
     TestState state;
     state.QuestionNumber = position;
-    RecordingForm form(state);
-    EXPECT_THROW(PresentQuestion(state, form), std::out_of_range) << position;
+    RecordingForm form;
+    EXPECT_THROW(PresentQuestion(state, form.Runtime()), std::out_of_range) << position;
     EXPECT_THROW(state.QuestionOrder[position] = 1, std::out_of_range) << position;
+    EXPECT_TRUE(form.Log().empty());
+  }
+}
+
+// An id outside the bank in the order is a defect too: refused, nothing shown.
+TEST(PresentQuestion, RefusesAnIdOutsideTheBank) {
+  for (int id : {23, 255}) {
+    TestState state;
+    state.QuestionNumber = 4;
+    state.QuestionOrder[4] = static_cast<std::uint8_t>(id);
+    RecordingForm form;
+    EXPECT_THROW(PresentQuestion(state, form.Runtime()), std::out_of_range) << id;
     EXPECT_TRUE(form.Log().empty());
   }
 }
@@ -92,12 +104,12 @@ TEST_F(Running, MovingOnClearsTheAnswerAndPresentsTheNextQuestion) {
   Check(form, RightOption(state));
   form.ClearLog();
   form.Click(Control::Command4);
-  std::vector<std::string> expected = {
-      "SetVisible Command1 False",      "SetVisible Command4 True",
-      CaptionCall(Control::Label7, ""), "SetValue Option1 False",
-      "SetValue Option2 False",         "SetValue Option3 False",
-      "SetValue Option4 False",         CaptionCall(Control::Label6, "2")};
-  for (const std::string& call : PresentCalls(2)) expected.push_back(call);
+  std::vector<WindowCall> expected = {
+      VisibleCall(Control::Command1, false), VisibleCall(Control::Command4, true),
+      CaptionCall(Control::Label7, ""),      SelectedCall(Control::Option1, false),
+      SelectedCall(Control::Option2, false), SelectedCall(Control::Option3, false),
+      SelectedCall(Control::Option4, false), CaptionCall(Control::Label6, "2")};
+  for (const WindowCall& call : PresentCalls(2)) expected.push_back(call);
   EXPECT_EQ(form.Log(), expected);
   EXPECT_EQ(state.QuestionNumber, 2);
   for (Control option : AllOptions) EXPECT_FALSE(form[option].value) << NameOf(option);
@@ -108,16 +120,16 @@ TEST_F(Running, TheLastQuestionTakesTheButtonAwayBeforeItIsShown) {
   AnswerQuestions(form, state, 21, 0);
   form.ClearLog();
   form.Click(Control::Command4);
-  std::vector<std::string> expected = {"SetVisible Command1 False",
-                                       "SetVisible Command4 True",
-                                       CaptionCall(Control::Label7, ""),
-                                       "SetValue Option1 False",
-                                       "SetValue Option2 False",
-                                       "SetValue Option3 False",
-                                       "SetValue Option4 False",
-                                       CaptionCall(Control::Label6, "22"),
-                                       MoveCall(Control::Command4, expected::OutOfSight)};
-  for (const std::string& call : PresentCalls(22)) expected.push_back(call);
+  std::vector<WindowCall> expected = {VisibleCall(Control::Command1, false),
+                                      VisibleCall(Control::Command4, true),
+                                      CaptionCall(Control::Label7, ""),
+                                      SelectedCall(Control::Option1, false),
+                                      SelectedCall(Control::Option2, false),
+                                      SelectedCall(Control::Option3, false),
+                                      SelectedCall(Control::Option4, false),
+                                      CaptionCall(Control::Label6, "22"),
+                                      MoveCall(Control::Command4, expected::OutOfSight)};
+  for (const WindowCall& call : PresentCalls(22)) expected.push_back(call);
   EXPECT_EQ(form.Log(), expected);
   EXPECT_EQ(state.QuestionNumber, 22);
   EXPECT_TRUE(form[Control::Command4].visible);
@@ -130,9 +142,9 @@ TEST_F(Running, AKeyPressAtTheLastQuestionGoesNowhere) {
   const std::string label1 = form[Control::Label1].caption;
   form.ClearLog();
   form.Click(Control::Command4);
-  EXPECT_EQ(form.Log(),
-            (std::vector<std::string>{"SetVisible Command1 False", "SetVisible Command4 True",
-                                      CaptionCall(Control::Label7, "")}));
+  EXPECT_EQ(form.Log(), (std::vector<WindowCall>{VisibleCall(Control::Command1, false),
+                                                 VisibleCall(Control::Command4, true),
+                                                 CaptionCall(Control::Label7, "")}));
   EXPECT_EQ(state, before);
   EXPECT_EQ(form[Control::Label6].caption, "22");
   EXPECT_EQ(form[Control::Label1].caption, label1);
@@ -169,8 +181,8 @@ class Gate : public ::testing::TestWithParam<GateCase> {
     form.ClearLog();
   }
 
-  TestState state;
-  RecordingForm form{state};
+  RecordingForm form;
+  const TestState& state = form.State();
 };
 
 TEST_P(Gate, DecidesMovingOn) {
@@ -197,7 +209,7 @@ TEST_P(Gate, DecidesFinishing) {
     EXPECT_EQ(state.ExitPressCount, 1);
     EXPECT_TRUE(form[Control::Label14].visible);
   } else {
-    EXPECT_EQ(form.Log(), (std::vector<std::string>{MsgBoxCall(expected::PressCheckBeforeExit)}));
+    EXPECT_EQ(form.Log(), (std::vector<WindowCall>{MsgBoxCall(expected::PressCheckBeforeExit)}));
     EXPECT_EQ(state, before);
     EXPECT_FALSE(form[Control::Label14].visible);
   }
@@ -237,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(States, Gate,
 // --- Checking ---
 
 TEST(Check, BeforeTheStartDoesNothing) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   form.Click(Control::Command2);
   form.Select(Control::Option1);
   form.Click(Control::Command2);
@@ -249,8 +261,8 @@ TEST(Check, BeforeTheStartDoesNothing) {
 TEST_F(Running, ARightAnswerIsAcceptedWithoutAnError) {
   Check(form, Control::Option4);
   EXPECT_EQ(form.Log(),
-            (std::vector<std::string>{CaptionCall(Control::Label4, "0"),
-                                      CaptionCall(Control::Label7, expected::AnswerAccepted)}));
+            (std::vector<WindowCall>{CaptionCall(Control::Label4, "0"),
+                                     CaptionCall(Control::Label7, expected::AnswerAccepted)}));
   EXPECT_EQ(state.ErrorCount, 0);
   EXPECT_EQ(state.CheckedCount, 1);
   EXPECT_EQ(state.EmptyCheckCount, 0);
@@ -259,8 +271,8 @@ TEST_F(Running, ARightAnswerIsAcceptedWithoutAnError) {
 TEST_F(Running, AWrongAnswerCountsOneError) {
   Check(form, Control::Option1);
   EXPECT_EQ(form.Log(),
-            (std::vector<std::string>{CaptionCall(Control::Label4, "1"),
-                                      CaptionCall(Control::Label7, expected::AnswerAccepted)}));
+            (std::vector<WindowCall>{CaptionCall(Control::Label4, "1"),
+                                     CaptionCall(Control::Label7, expected::AnswerAccepted)}));
   EXPECT_EQ(state.ErrorCount, 1);
   form.Click(Control::Command4);
   Check(form, WrongOption(state));
@@ -283,7 +295,7 @@ TEST_F(Running, AQuestionIsEvaluatedOnlyOnce) {
 
 TEST_F(Running, APressWithNothingSelectedIsRefusedUntilAnAnswerIsChosen) {
   form.Click(Control::Command2);
-  EXPECT_EQ(form.Log(), (std::vector<std::string>{MsgBoxCall(expected::ChooseAnAnswer)}));
+  EXPECT_EQ(form.Log(), (std::vector<WindowCall>{MsgBoxCall(expected::ChooseAnAnswer)}));
   EXPECT_EQ(state.CheckedCount, 1);
   EXPECT_EQ(state.EmptyCheckCount, 1);
   form.Click(Control::Command2);
@@ -319,8 +331,8 @@ TEST(Check, QuestionOneIsRightAtOptionFourInEveryLayout) {
   for (int roll : {50, 99, 100, 149, 150, 199}) {
     for (Control option : AllOptions) {
       SCOPED_TRACE("roll " + std::to_string(roll) + ", " + NameOf(option));
-      TestState state;
-      RecordingForm form(state);
+      RecordingForm form;
+      const TestState& state = form.State();
       Start(form, InIdOrder(), roll);
       ASSERT_EQ(IdOnDisplay(state), 1);
       Check(form, option);
@@ -338,8 +350,8 @@ TEST(Check, EveryQuestionIsRightAtItsOwnSlotOnly) {
     }
     for (int slot = 1; slot <= 4; ++slot) {
       SCOPED_TRACE("QuestionId " + std::to_string(id) + ", slot " + std::to_string(slot));
-      TestState state;
-      RecordingForm form(state);
+      RecordingForm form;
+      const TestState& state = form.State();
       Start(form, candidates, 130);
       Check(form, OptionNumbered(slot));
       const bool right = slot == expected::Bank()[static_cast<std::size_t>(id - 1)].answerSlot;
@@ -351,8 +363,8 @@ TEST(Check, EveryQuestionIsRightAtItsOwnSlotOnly) {
 // --- The message boxes ---
 
 TEST(Messages, AreShownWithTheirExactTextsIconsAndTitle) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   Start(form);
   form.Click(Control::Command2);  // nothing selected
   form.Click(Control::Command4);  // refused

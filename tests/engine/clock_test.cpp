@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "play.h"
+#include "recording_moves.h"
 
 namespace {
 
-std::vector<std::string> ClockCalls(std::string_view minutes, std::string_view seconds) {
+std::vector<WindowCall> ClockCalls(std::string_view minutes, std::string_view seconds) {
   return {CaptionCall(Control::Label11, minutes), CaptionCall(Control::Label13, seconds)};
 }
 
@@ -23,8 +23,8 @@ TEST(Clock, ShowsMinutesAndSecondsWithoutLeadingZeros) {
        {Case{1, "0", "1"}, Case{59, "0", "59"}, Case{60, "1", "0"}, Case{61, "1", "1"},
         Case{65, "1", "5"}, Case{3600, "60", "0"}, Case{3661, "61", "1"}}) {
     SCOPED_TRACE(c.ticks);
-    TestState state;
-    RecordingForm form(state);
+    RecordingForm form;
+    const TestState& state = form.State();
     for (int i = 1; i < c.ticks; ++i) form.Tick();
     form.ClearLog();
     form.Tick();
@@ -34,8 +34,8 @@ TEST(Clock, ShowsMinutesAndSecondsWithoutLeadingZeros) {
 }
 
 TEST(Clock, KeepsCountingThroughTheStart) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   for (int i = 0; i < 5; ++i) form.Tick();
   Start(form);
   EXPECT_EQ(state.ElapsedSeconds, 5);
@@ -45,8 +45,8 @@ TEST(Clock, KeepsCountingThroughTheStart) {
 }
 
 TEST(Clock, StandsStillFromTheGradeOn) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   Start(form);
   for (int i = 0; i < 70; ++i) form.Tick();
   AnswerQuestions(form, state, 5, 0);
@@ -65,16 +65,16 @@ TEST(Clock, RefusesToCountPastTheLargestValue) {
   constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
   TestState state;
   state.ElapsedSeconds = Largest - 1;
-  RecordingForm form(state);
-  form.Tick();
+  RecordingForm form;
+  Timer1_Timer(state, form.Runtime());
   EXPECT_EQ(state.ElapsedSeconds, Largest);
   EXPECT_EQ(form.Log(), ClockCalls("35791394", "7"));
   form.ClearLog();
-  form.Tick();
-  form.Tick();
+  Timer1_Timer(state, form.Runtime());
+  Timer1_Timer(state, form.Runtime());
   EXPECT_EQ(state.ElapsedSeconds, Largest);
-  const std::vector<std::string> once = ClockCalls("35791394", "7");
-  std::vector<std::string> twice = once;
+  const std::vector<WindowCall> once = ClockCalls("35791394", "7");
+  std::vector<WindowCall> twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(form.Log(), twice);
   EXPECT_TRUE(form.MessageBoxes().empty());

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "play.h"
+#include "recording_moves.h"
 
 namespace {
 
-std::vector<std::string> GradingCalls(int grade) {
-  return {"SetVisible Command4 False",
-          "SetVisible Label7 False",
-          "SetEnabled Timer1 False",
-          "SetVisible Label14 True",
+std::vector<WindowCall> GradingCalls(int grade) {
+  return {VisibleCall(Control::Command4, false),
+          VisibleCall(Control::Label7, false),
+          EnabledCall(Control::Timer1, false),
+          VisibleCall(Control::Label14, true),
           CaptionCall(Control::Label14, GradeCaption(grade)),
           MsgBoxCall(expected::ShowTheTeacher)};
 }
@@ -36,8 +36,8 @@ TEST(Grade, AgreesWithExactFractionsForEveryReachableCount) {
     for (int e = 0; e <= n; ++e) {
       SCOPED_TRACE(std::to_string(n) + " questions, " + std::to_string(e) + " errors");
       TestState state = Evaluated(n, e);
-      RecordingForm form(state);
-      form.Click(Control::Command3);
+      RecordingForm form;
+      Command3_Click(state, form.Runtime());
       EXPECT_EQ(form.Log(), GradingCalls(ExactGrade(n, e)));
       EXPECT_EQ(state.ExitPressCount, 1);
     }
@@ -61,15 +61,15 @@ TEST(Grade, GivesTheKnownGrades) {
     SCOPED_TRACE(std::to_string(c.questions) + " questions, " + std::to_string(c.errors));
     EXPECT_EQ(ExactGrade(c.questions, c.errors), c.grade);
     TestState state = Evaluated(c.questions, c.errors);
-    RecordingForm form(state);
-    form.Click(Control::Command3);
+    RecordingForm form;
+    Command3_Click(state, form.Runtime());
     EXPECT_EQ(form[Control::Label14].caption, GradeCaption(c.grade));
   }
 }
 
 TEST(Grade, APlayedTestIsGradedAndShown) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   Start(form, InReverseOrder(), 160);
   AnswerQuestions(form, state, 22, 2);
   form.ClearLog();
@@ -92,8 +92,8 @@ TEST(Grade, APlayedTestIsGradedAndShown) {
 
 // Once the grade is shown, checking changes nothing and the next press of Command3 ends.
 TEST(Grade, AfterTheGradeOnlyTheEndIsLeft) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   Start(form);
   AnswerQuestions(form, state, 7, 4);
   form.Click(Control::Command3);
@@ -106,7 +106,7 @@ TEST(Grade, AfterTheGradeOnlyTheEndIsLeft) {
   EXPECT_EQ(state, graded);
 
   form.Click(Control::Command3);
-  EXPECT_EQ(form.Log(), std::vector<std::string>{"End"});
+  EXPECT_EQ(form.Log(), EndCalls());
   EXPECT_TRUE(form.Ended());
   EXPECT_EQ(form.CallsAfterEnd(), 0);
   EXPECT_EQ(state.ExitPressCount, 2);
@@ -124,8 +124,8 @@ void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 class EndsAtOnce : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EndsAtOnce, WithNoGradeAndNoMessage) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   if (GetParam().questions > 0) {
     Start(form);
     AnswerQuestions(form, state, GetParam().questions, 1);
@@ -134,7 +134,7 @@ TEST_P(EndsAtOnce, WithNoGradeAndNoMessage) {
   const std::size_t boxes = form.MessageBoxes().size();
   form.ClearLog();
   form.Click(Control::Command3);
-  EXPECT_EQ(form.Log(), std::vector<std::string>{"End"});
+  EXPECT_EQ(form.Log(), EndCalls());
   EXPECT_TRUE(form.Ended());
   EXPECT_EQ(form.CallsAfterEnd(), 0);
   EXPECT_EQ(form.MessageBoxes().size(), boxes);
@@ -151,25 +151,25 @@ INSTANTIATE_TEST_SUITE_P(Finish, EndsAtOnce,
 
 // Below five questions the refusal still comes first: an open question is never ended on.
 TEST(Finish, BelowFiveQuestionsAnOpenQuestionIsRefusedFirst) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   Start(form);
   AnswerQuestions(form, state, 2, 0);
   form.Click(Control::Command4);
   form.ClearLog();
   form.Click(Control::Command3);
-  EXPECT_EQ(form.Log(), (std::vector<std::string>{MsgBoxCall(expected::PressCheckBeforeExit)}));
+  EXPECT_EQ(form.Log(), (std::vector<WindowCall>{MsgBoxCall(expected::PressCheckBeforeExit)}));
   EXPECT_FALSE(form.Ended());
   Check(form, RightOption(state));
   form.ClearLog();
   form.Click(Control::Command3);
-  EXPECT_EQ(form.Log(), std::vector<std::string>{"End"});
+  EXPECT_EQ(form.Log(), EndCalls());
   EXPECT_EQ(form.CallsAfterEnd(), 0);
 }
 
 TEST(Finish, ARefusalLeavesTheExitCountAlone) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   Start(form);
   AnswerQuestions(form, state, 6, 0);
   form.Click(Control::Command4);

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "play.h"
 #include "question_bank.h"
+#include "recording_moves.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(QuestionBank, HoldsEveryTextExactly) {
       EXPECT_EQ(entry.OptionText[slot], expected.optionText[slot]) << "slot " << slot + 1;
     }
     EXPECT_EQ(entry.AnswerSlot, expected.answerSlot);
-    EXPECT_EQ(FindQuestion(id), &entry);
+    EXPECT_EQ(&FindQuestion(id), &entry);
   }
 }
 
@@ -46,7 +47,7 @@ TEST(QuestionBank, KeepsTheRunsOfSpacesInTheMessageQuestions) {
   };
   for (const Case& c : {Case{10, "ЗНАЮ, ЧТО ЭТО НУЖНО... ", 22}, Case{18, "Я ВИДЕЛ ЭТО!", 12}}) {
     SCOPED_TRACE(c.id);
-    const std::string_view text = FindQuestion(c.id)->QuestionText;
+    const std::string_view text = FindQuestion(c.id).QuestionText;
     const std::string_view words = "Кодировка ASCII. Чему равен информационный объём сообщения:";
     ASSERT_TRUE(text.starts_with(words));
     const std::string_view rest = text.substr(words.size());
@@ -61,22 +62,22 @@ TEST(QuestionBank, KeepsTheRunsOfSpacesInTheMessageQuestions) {
 
 TEST(QuestionBank, EndsWithASpaceOnlyWhereTheTextDoes) {
   for (int id = 1; id <= QuestionCount; ++id) {
-    const std::string_view text = FindQuestion(id)->QuestionText;
+    const std::string_view text = FindQuestion(id).QuestionText;
     const bool endsWithSpace = id == 1 || id == 10;
     EXPECT_EQ(text.ends_with(' '), endsWithSpace) << "QuestionId " << id;
     if (endsWithSpace) {
       EXPECT_TRUE(text.ends_with("... ")) << "QuestionId " << id;
     }
     EXPECT_FALSE(text.starts_with(' ')) << "QuestionId " << id;
-    for (const std::string_view option : FindQuestion(id)->OptionText) {
+    for (const std::string_view option : FindQuestion(id).OptionText) {
       EXPECT_FALSE(option.empty() || option.starts_with(' ') || option.ends_with(' '))
           << "QuestionId " << id << ": \"" << option << "\"";
     }
   }
 }
 
-TEST(QuestionBank, FindsNothingOutsideItsIds) {
-  for (int id : {-1, 0, 23, 255}) EXPECT_EQ(FindQuestion(id), nullptr) << id;
+TEST(QuestionBank, RefusesIdsOutsideItsTable) {
+  for (int id : {-1, 0, 23, 255}) EXPECT_THROW(FindQuestion(id), std::out_of_range) << id;
 }
 
 // Every question puts exactly its texts on the window, in the order Label1, Option1 to Option4.
@@ -86,8 +87,8 @@ TEST(QuestionBank, EveryQuestionIsPresentedAsWritten) {
     TestState state;
     state.QuestionNumber = 7;
     state.QuestionOrder[7] = static_cast<std::uint8_t>(id);
-    RecordingForm form(state);
-    PresentQuestion(state, form);
+    RecordingForm form;
+    PresentQuestion(state, form.Runtime());
     EXPECT_EQ(form.Log(), PresentCalls(id));
   }
 }

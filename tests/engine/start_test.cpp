@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "clock_random.h"
-#include "play.h"
+#include "recording_moves.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ std::vector<int> QuestionOrderOf(const TestState& state) {
 }
 
 TEST(Start, LeavesTheTestRunningAtQuestionOne) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   Start(form, InReverseOrder(), 175);
 
   EXPECT_EQ(state.QuestionNumber, 1);
@@ -59,54 +59,52 @@ TEST(Start, LeavesTheTestRunningAtQuestionOne) {
 // The nested pass of Command4 runs between its Value being set and the seeding, shows no message
 // and puts no question on display; the question comes only at the very end.
 TEST(Start, MakesItsCallsInOrder) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
   Start(form, InIdOrder(), 120);
 
-  std::vector<std::string> expected = {
+  std::vector<WindowCall> expected = {
       MoveCall(Control::Picture1, expected::OutOfSight),
       BackColorCall(Control::Option1, expected::LightGreen),
       BackColorCall(Control::Option2, expected::LightGreen),
       BackColorCall(Control::Option3, expected::LightGreen),
       CaptionCall(Control::Label8, expected::OutOfQuestions),
-      "SetValue Command4 True",
-      "SetVisible Command1 False",
-      "SetVisible Command4 True",
+      VisibleCall(Control::Command1, false),
+      VisibleCall(Control::Command4, true),
       CaptionCall(Control::Label7, ""),
-      "SetValue Option1 False",
-      "SetValue Option2 False",
-      "SetValue Option3 False",
-      "SetValue Option4 False",
+      SelectedCall(Control::Option1, false),
+      SelectedCall(Control::Option2, false),
+      SelectedCall(Control::Option3, false),
+      SelectedCall(Control::Option4, false),
       CaptionCall(Control::Label6, "1"),
-      "Randomize",
+      RandomizeCall(),
       CaptionCall(Control::Label7, ""),
       MoveCall(Control::Option2, expected::MovedOptionLeft, expected::MovedOptionTops[0]),
       MoveCall(Control::Option4, expected::MovedOptionLeft, expected::MovedOptionTops[1]),
       MoveCall(Control::Option1, expected::MovedOptionLeft, expected::MovedOptionTops[2]),
       CaptionCall(Control::Frame1, expected::FrameCaption),
-      "SetVisible Option1 True",
-      "SetVisible Option2 True",
-      "SetVisible Option3 True",
-      "SetVisible Option4 True",
-      "SetValue Option1 False",
-      "SetValue Option2 False",
-      "SetValue Option3 False",
-      "SetValue Option4 False",
+      VisibleCall(Control::Option1, true),
+      VisibleCall(Control::Option2, true),
+      VisibleCall(Control::Option3, true),
+      VisibleCall(Control::Option4, true),
+      SelectedCall(Control::Option1, false),
+      SelectedCall(Control::Option2, false),
+      SelectedCall(Control::Option3, false),
+      SelectedCall(Control::Option4, false),
       CaptionCall(Control::Label6, "1"),
   };
-  for (const std::string& call : PresentCalls(1)) expected.push_back(call);
+  for (const WindowCall& call : PresentCalls(1)) expected.push_back(call);
   EXPECT_EQ(form.Log(), expected);
 }
 
 // Every draw comes after the seeding and after the nested pass has done its work.
 TEST(Start, DrawsOnlyAfterSeedingAndTheNestedPass) {
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   std::vector<double> script = DrawsFor(InIdOrder(), 60);
   std::size_t next = 0;
   form.DrawFrom([&] {
-    const std::vector<std::string>& log = form.Log();
-    EXPECT_NE(std::find(log.begin(), log.end(), "Randomize"), log.end());
+    const std::vector<WindowCall>& log = form.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), RandomizeCall()), log.end());
     EXPECT_EQ(state.QuestionNumber, 1);
     EXPECT_FALSE(form[Control::Command1].visible);
     EXPECT_TRUE(form[Control::Command4].visible);
@@ -130,8 +128,8 @@ class ShuffleRejection : public ::testing::TestWithParam<ShuffleCase> {};
 
 TEST_P(ShuffleRejection, PlacesOnlyNewCandidates) {
   const ShuffleCase& c = GetParam();
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   Start(form, c.candidates, 77);
   EXPECT_EQ(QuestionOrderOf(state), c.order);
   EXPECT_EQ(form.DrawsTaken(), static_cast<int>(c.candidates.size()) + 1);
@@ -178,8 +176,8 @@ TEST(Start, DrawsAtTheEndsOfTheRange) {
   };
   for (const Case& c : {Case{0.0, 0.0, 1, 50}, Case{LargestBelowOne, LargestBelowOne, 22, 199}}) {
     SCOPED_TRACE(c.firstId);
-    TestState state;
-    RecordingForm form(state);
+    RecordingForm form;
+    const TestState& state = form.State();
     std::vector<double> draws = {c.firstDraw};
     const std::vector<double> rest = DrawsFor(Except({c.firstId}), 0);
     draws.insert(draws.end(), rest.begin(), rest.end() - 1);
@@ -204,14 +202,13 @@ class Layouts : public ::testing::TestWithParam<LayoutCase> {};
 // of their rows.
 TEST_P(Layouts, MoveThreeButtonsAndLeaveTheFourth) {
   const LayoutCase& c = GetParam();
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
   Start(form, InIdOrder(), c.roll);
 
   const Control unmoved = c.arrangement.rows[0];
   EXPECT_EQ(form[unmoved].left, expected::Look(unmoved).twips.left);
   EXPECT_EQ(form[unmoved].top, expected::Look(unmoved).twips.top);
-  std::vector<std::string> moves;
+  std::vector<WindowCall> moves;
   for (std::size_t row = 1; row < 4; ++row) {
     const Control moved = c.arrangement.rows[row];
     const int top = expected::MovedOptionTops[row - 1];
@@ -219,9 +216,11 @@ TEST_P(Layouts, MoveThreeButtonsAndLeaveTheFourth) {
     EXPECT_EQ(form[moved].top, top) << NameOf(moved);
     moves.push_back(MoveCall(moved, expected::MovedOptionLeft, top));
   }
-  std::vector<std::string> optionMoves;
-  for (const std::string& call : form.Log()) {
-    if (call.starts_with("Move Option")) optionMoves.push_back(call);
+  std::vector<WindowCall> optionMoves;
+  for (const WindowCall& call : form.Log()) {
+    if (call.op == WindowCall::Op::Place && call.control != Control::Picture1) {
+      optionMoves.push_back(call);
+    }
   }
   EXPECT_EQ(optionMoves, moves);
 }
@@ -240,12 +239,12 @@ INSTANTIATE_TEST_SUITE_P(Start, Layouts, ::testing::ValuesIn(LayoutCases()),
                          [](const auto& info) { return "Roll" + std::to_string(info.param.roll); });
 
 TEST(Start, IsTheSameAfterACheckBeforeIt) {
-  TestState fresh;
-  RecordingForm freshForm(fresh);
+  RecordingForm freshForm;
+  const TestState& fresh = freshForm.State();
   Start(freshForm);
 
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   form.Select(Control::Option2);
   form.Click(Control::Command2);
   EXPECT_EQ(state, TestState{});
@@ -257,12 +256,12 @@ TEST(Start, IsTheSameAfterACheckBeforeIt) {
 
 TEST(ShuffleQuestions, OnAFilledOrderStartsAgainFromAnEmptyOne) {
   TestState state;
-  RecordingForm form(state);
-  Start(form, InIdOrder(), 60);
+  for (int p = 1; p <= QuestionCount; ++p) state.QuestionOrder[p] = static_cast<std::uint8_t>(p);
+  RecordingForm form;
   form.ScriptDraws(DrawsFor(InReverseOrder(), 60));
-  ShuffleQuestions(state, form);
+  ShuffleQuestions(state, form.Runtime());
   EXPECT_EQ(QuestionOrderOf(state), InReverseOrder());
-  EXPECT_EQ(form.DrawsTaken(), 2 * QuestionCount + 1);
+  EXPECT_EQ(form.DrawsTaken(), QuestionCount);
 }
 
 TEST(ClockRandom, DrawsWithinZeroAndOneAndShufflesAPermutation) {
@@ -273,8 +272,8 @@ TEST(ClockRandom, DrawsWithinZeroAndOneAndShufflesAPermutation) {
     ASSERT_GE(u, 0.0);
     ASSERT_LT(u, 1.0);
   }
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   form.DrawFrom([&] { return random.Next(); });
   form.Click(Control::Command1);
   std::vector<int> order = QuestionOrderOf(state);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "play.h"
+#include "recording_moves.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ class WholeRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(WholeRun, KeepsTheInvariantsAfterEveryEvent) {
   const RunCase& c = GetParam();
-  TestState state;
-  RecordingForm form(state);
+  RecordingForm form;
+  const TestState& state = form.State();
   Player play(form, state);
   ASSERT_TRUE(InvariantsHold(state));
 
@@ -142,7 +142,7 @@ TEST_P(WholeRun, KeepsTheInvariantsAfterEveryEvent) {
   EXPECT_TRUE(form.Ended());
   EXPECT_EQ(state.ExitPressCount, 2);
   EXPECT_EQ(form.CallsAfterEnd(), 0);
-  EXPECT_EQ(form.Log().back(), "End");
+  EXPECT_EQ(form.Log().back(), CloseCall());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -166,6 +166,10 @@ inline constexpr int TitleWidth = 699;
 inline constexpr int TitleHeight = 253;
 inline constexpr Colour TitleBackground{153, 255, 153};
 inline constexpr Colour TitleLettering{0, 102, 0};
+// Its five lines, top to bottom, which a screen reader names it by: the subject, the class, the
+// test's number and the two topics of the window's caption.
+inline constexpr std::array<std::string_view, 5> TitleLines = {
+    "Информатика", "8 класс", "Тест 2", "Единицы измерения информации", "Количество информации"};
 
 // Timer1: never drawn, enabled when the window opens.
 inline constexpr int TimerIntervalMs = 1000;

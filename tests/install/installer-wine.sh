@@ -4,7 +4,8 @@
 # Program Files, its shortcut in the all-users Start menu and its entry in Apps & features; the
 # program started from the shortcut's target opens its window and ends when it is closed; a
 # newer installer replaces the install in place, also where the admin chose another folder; the
-# silent removal that the entry names leaves no file and no registry value of it behind.
+# silent removal that the entry names has removed the install when it returns, and it and
+# uninstall.exe /S leave no file and no registry value of it behind once Windows starts again.
 # Usage: installer-wine.sh WINDOWS_VERSION SETUP VERSION NEWER_SETUP NEWER_VERSION EXE
 #   WINDOWS_VERSION: what Wine reports (win7, win10)
 set -euo pipefail
@@ -81,6 +82,8 @@ entry() {
 }
 value() { sed -n "s/^$1=//p" "$work/entry.txt"; }
 unix_path() { local path=${1#C:\\}; echo "$drive_c/${path//\\//}"; }
+# The same as find names it in drive_c.
+unix_rel() { local path=${1#C:\\}; echo "./${path//\\//}"; }
 install() {  # SETUP VERSION FOLDER [INSTALLER ARGUMENTS...]: FOLDER is where it must be
   local setup=$1 version=$2 dir=$3
   shift 3
@@ -101,7 +104,7 @@ InstallLocation=$dir
 NoModify=dword:00000001
 NoRepair=dword:00000001
 Publisher=Information Units Test maintainers
-QuietUninstallString="$dir\\uninstall.exe" /S
+QuietUninstallString="$dir\\uninstall.exe" /S _?=$dir
 UninstallString="$dir\\uninstall.exe"
 END
   )
@@ -127,20 +130,23 @@ target=$(sed -n 's/^target=//p' "$work/lnk.txt")
 [ "$(sed -n 's/^icon_index=//p' "$work/lnk.txt")" = 0 ] || fail "the shortcut's icon is not the first"
 
 # Starts PROGRAM (a Windows path) and waits for its window; close_window closes it as the close
-# box does and expects the program to end with status 0.
+# box does and expects the program to end with status 0. Both take seconds under Wine on a busy
+# machine, and come as soon as they are done.
+bound=120
 open_window() {  # PROGRAM
   wine "$1" >"$work/program.log" 2>&1 &
   app=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Тест 2' | head -1) \
-    || fail "$1 opened no window within 30 s"
+  window=$(timeout $bound xdotool search --sync --onlyvisible --name 'Тест 2' | head -1) \
+    || fail "$1 opened no window within $bound s; it $(kill -0 "$app" 2>/dev/null && echo runs || echo ended)," \
+            "Wine said: $(tail -n 5 "$work/program.log")"
   shown=$(xdotool getwindowname "$window")
   [ "$shown" = "$title" ] || fail "the window's title is '$shown'"
 }
 close_window() {
   local status=0
   wmctrl -i -c "$window"
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program still runs 10 s after its window was closed"
+  for _ in $(seq $((bound * 10))); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program still runs $bound s after its window was closed"
   wait "$app" || status=$?
   app=
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
@@ -159,20 +165,34 @@ newer_over_older() {  # FOLDER
   [ "$entries" -eq 1 ] || fail "$entries Apps & features entries named $name after the newer install"
 }
 
-# The removal that the entry names, silent; afterwards the prefix is as it was before the install.
-remove() {
-  local quiet left hive
-  quiet=$(value QuietUninstallString)
-  [[ $quiet =~ ^\"([^\"]+)\"\ /S$ ]] || fail "QuietUninstallString is '$quiet'"
-  wine "${BASH_REMATCH[1]}" /S || fail "the silent removal ended with status $?"
-  # The uninstaller goes on as a copy of itself in a temporary folder: wait for it. Windows
-  # cannot delete a running program, so that copy is left for the next start of Windows to
-  # delete; the same holds under Wine, and wineboot -r starts the prefix again as Windows would.
+# The silent removal: as the entry names it for deployment tools ("quiet": in place, to the end,
+# with its status), or as an admin starts uninstall.exe /S ("plain": it goes on as a copy of
+# itself in a temporary folder and ends at once). Either leaves what it runs from, which Windows
+# cannot delete while it runs, for the next start of Windows; wineboot -r starts the prefix again
+# as Windows would, and the prefix is then as it was before the install.
+remove() {  # quiet|plain FOLDER
+  local how=$1 dir=$2 quiet left hive running
+  case $how in
+    quiet)
+      # The command line whole, as a deployment tool hands it to Windows: wine would quote an
+      # argument with a space, and the uninstaller takes _?= only unquoted.
+      quiet=$(value QuietUninstallString)
+      printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$quiet" >"$work/quiet.bat"
+      wine cmd /c "Z:${work//\//\\}\\quiet.bat" || fail "the quiet removal ended with status $?"
+      # Done when it returns: nothing of the install is left but the uninstaller in its folder.
+      [ ! -e "$(unix_path "$dir")/informatics-test.exe" ] || fail "the program is still there when the removal returns"
+      [ ! -e "$shortcut" ] || fail "the shortcut is still there when the removal returns"
+      export_key "$key" >/dev/null && fail "the Apps & features entry is still there when the removal returns"
+      running="\\$(unix_rel "$dir")(/uninstall\\.exe)?" ;;
+    plain)
+      wine "$dir\uninstall.exe" /S || fail "uninstall.exe /S ended with status $?"
+      running='\./users/[^/]+/Temp/~nsu[^/]*\.tmp(/Un\.exe)?' ;;
+  esac
   wineserver -w
   (cd "$drive_c" && find . | LC_ALL=C sort) >"$work/removed.files"
   left=$(comm -13 "$work/before.files" "$work/removed.files")
-  if [ -n "$left" ] && grep -Eqvx '\./users/[^/]+/Temp/~nsu[^/]*\.tmp(/Un\.exe)?' <<<"$left"; then
-    fail "files left after the removal, besides the uninstaller's copy:"$'\n'"$left"
+  if [ -n "$left" ] && grep -Eqvx "$running" <<<"$left"; then
+    fail "files left after the removal, besides the uninstaller that ran:"$'\n'"$left"
   fi
   [ -z "$left" ] || echo "left until Windows starts again:"$'\n'"$left"
   DISPLAY= wine wineboot -r >/dev/null 2>&1
@@ -183,11 +203,11 @@ remove() {
     diff "$work/before.$hive.txt" "$work/after.$hive.txt" \
       || fail "$hive changed by install and removal (above)"
   done
-  echo "removed silently: no file, shortcut or registry value left"
+  echo "removed silently ($how): no file, shortcut or registry value left"
 }
 
 newer_over_older "$default_dir"
-remove
+remove quiet "$default_dir"
 
 # /D= takes no quotes, and Wine quotes an argument with a space: a folder name without one.
 chosen_dir='C:\Информатика'
@@ -195,8 +215,8 @@ install "$setup" "$version" "$chosen_dir" "/D=$chosen_dir"
 
 # While the program runs, it can be neither replaced nor removed: the newer installer and the
 # uninstaller say so with their status (ERROR_SHARING_VIOLATION) and leave the install as it was.
-# The uninstaller's status comes back only when _?= names its folder, so that it runs in place
-# and not as a copy of itself.
+# The uninstaller's status comes back only when _?= names its folder, as the quiet removal's
+# command does, so that it runs in place and not as a copy of itself.
 refused() {  # WHAT PROGRAM [ARGUMENTS...]
   local what=$1 status=0
   shift
@@ -210,9 +230,9 @@ refused() {  # WHAT PROGRAM [ARGUMENTS...]
 }
 open_window "$chosen_dir\informatics-test.exe"
 refused "the newer installer" "$newer_setup" /S
-refused "the removal" "$chosen_dir\uninstall.exe" /S "_?=$chosen_dir"
+refused "the quiet removal" "$chosen_dir\uninstall.exe" /S "_?=$chosen_dir"
 close_window
 echo "with the program open, the newer installer and the removal refused (status 32) and changed nothing"
 newer_over_older "$chosen_dir"
 [ ! -e "$(unix_path "$default_dir")" ] || fail "the newer installer made $default_dir too"
-remove
+remove plain "$chosen_dir"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Two release builds of the same sources give byte-identical packages: the Debian package and,
-# where MinGW-w64 and makensis are at hand, the portable .exe and its installer. The first builds
+# Two release builds of the same sources (the presets release and windows-release, each in a
+# folder of its own) give byte-identical packages: the Debian package and, where MinGW-w64 and
+# makensis are at hand, the portable .exe and its installer. The first builds
 # the checkout itself and leaves SOURCE_DATE_EPOCH to the build (the last commit's time); the
 # second builds a fresh copy of the same files (other folder, other modification times) with the
 # commit's time given, under another umask, time zone and locale. Every file in the Debian
@@ -23,13 +24,11 @@ fi
 
 build() {  # SOURCE BUILD
   local log=$2.log
-  { cmake -S "$1" -B "$2/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  { cmake -S "$1" --preset release -B "$2/linux" \
     && cmake --build "$2/linux" --parallel "$(nproc)" \
     && (cd "$2/linux" && cpack -G DEB -B "$2/linux/packages") \
     && if [ -n "$windows" ]; then
-         cmake -S "$1" -B "$2/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-           -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
+         cmake -S "$1" --preset windows-release -B "$2/windows" \
          && cmake --build "$2/windows" --parallel "$(nproc)"
        fi
   } >"$log" 2>&1 || { cat "$log"; fail "the build in $2 failed"; }

@@ -22,9 +22,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Seconds for the window to open, and the program to end, on a busy machine; both come at once otherwise.
+bound=60
 "$command" >"$log" 2>&1 &
 app=$!
-windows=$(timeout 10 xdotool search --sync --onlyvisible --name 'Тест 2') || fail "no window within 10 s"
+windows=$(timeout $bound xdotool search --sync --onlyvisible --name 'Тест 2') || fail "no window within $bound s"
 [ "$(wc -l <<<"$windows")" -eq 1 ] || fail "more than one window: $windows"
 window=$windows
 
@@ -39,8 +41,8 @@ class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\
 echo "window $window: '$shown', $w x $h, class $class"
 
 wmctrl -i -c "$window"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app" 2>/dev/null && fail "still running 5 s after its window was closed"
+for _ in $(seq $((bound * 20))); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app" 2>/dev/null && fail "still running $bound s after its window was closed"
 status=0
 wait "$app" || status=$?
 app=

@@ -33,6 +33,8 @@ ERRORS = 42  # valgrind's exit code when it found an error
 SKIPPED = 77
 OWN_DIRS = ("engine", "ui", "app")
 QT_FOR_THE_PROCESS = ("QSpiAccessibleBridge::QSpiAccessibleBridge",)
+# Seconds for the program under memcheck, many times slower than without, to answer a step on a busy machine.
+REACTION = 120
 
 COMMAND1, COMMAND2, COMMAND3, COMMAND4 = (centre(BUTTONS[f"Command{n}"]) for n in range(1, 5))
 # The mark of the option button on the top row, whichever option stands there.
@@ -46,7 +48,7 @@ class Display:
         self.env = dict(desktop.env, LANG="C.UTF-8")
 
     def x(self, *args, check=True):
-        done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
+        done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=REACTION)
         if check and done.returncode != 0:
             raise Failure(f"{' '.join(args)} failed: {done.stderr.strip()}")
         return done.stdout
@@ -70,7 +72,7 @@ class Program:
             env=display.env, cwd=display.env["HOME"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         # valgrind runs the program in its own process: the window's pid is the one started here.
-        window = wait_until(lambda: self.display.windows(self.proc.pid, TITLE) or self.ended(), 40,
+        window = wait_until(lambda: self.display.windows(self.proc.pid, TITLE) or self.ended(), REACTION,
                             "the program's window")
         if self.ended():
             raise Failure(f"the program ended before its window opened (exit {self.proc.returncode})")
@@ -88,7 +90,7 @@ class Program:
             return None
         return int(fields[11]) + int(fields[12])  # utime and stime, in clock ticks
 
-    def settle(self, quiet=0.4, timeout=30):
+    def settle(self, quiet=0.4, timeout=REACTION):
         """Waits until the program has used no CPU for a while: under valgrind it takes long over every
         event, and a click sent before it has handled the last one may reach a window that is not yet in
         the state the click is meant for (a message box not yet shown, or not yet gone)."""
@@ -112,12 +114,12 @@ class Program:
 
     def close_box(self):
         """Waits for a message box and closes it with Return, as a pupil would."""
-        box = wait_until(lambda: self.display.windows(self.proc.pid, BOX_TITLE) or self.ended(), 20,
+        box = wait_until(lambda: self.display.windows(self.proc.pid, BOX_TITLE) or self.ended(), REACTION,
                          "a message box")
         if self.ended():
             raise Failure(f"the program ended instead of showing a message box (exit {self.proc.returncode})")
         self.display.x("xdotool", "windowactivate", "--sync", str(box[0]), "key", "Return")
-        wait_until(lambda: not self.display.windows(self.proc.pid, BOX_TITLE), 20, "the message box to close")
+        wait_until(lambda: not self.display.windows(self.proc.pid, BOX_TITLE), REACTION, "the message box to close")
         self.settle()
 
     def wait_end(self, timeout):
@@ -203,7 +205,7 @@ def main():
             run = Program(Display(desktop), program, tmp)
             print(f"window open under valgrind after {time.monotonic() - started:.1f} s")
             short_test(run)
-            code = run.wait_end(40)
+            code = run.wait_end(REACTION)
         except Failure as failure:
             desktop.keep()
             print(f"FAILED: {failure} (files in {tmp})")

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -11,34 +9,14 @@ namespace {
 
 constexpr int MaxRunEvents = 400;
 
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-  const char* value = std::getenv(name);
-  return value == nullptr || *value == '\0' ? fallback : std::stoull(value);
-}
-
 // MODEL_SEED=s replays the one run of seed s; otherwise runs start at MODEL_FIRST_SEED (1) and
 // go on until MODEL_EVENTS (a million) events have been played.
 TEST(ModelBasedPlay, TheEngineFollowsTheModelOnRandomRuns) {
-  const bool oneSeed = std::getenv("MODEL_SEED") != nullptr;
-  const std::uint64_t first =
-      oneSeed ? FromEnvironment("MODEL_SEED", 0) : FromEnvironment("MODEL_FIRST_SEED", 1);
-  const long long wanted =
-      oneSeed ? 1 : static_cast<long long>(FromEnvironment("MODEL_EVENTS", 1'000'000));
-  Coverage coverage;
-  std::uint64_t seed = first;
-  for (; coverage.events < wanted; ++seed) {
-    const std::vector<Event> events = Generate(seed, MaxRunEvents, coverage);
-    if (const auto failure = Play(seed, events)) FAIL() << Report(seed, events, *failure);
-  }
-  std::cout << "played " << coverage.events << " events in the runs of seeds " << first << " to "
-            << seed - 1 << "\n";
-  for (std::size_t s = 0; s < coverage.steps.size(); ++s) {
-    std::cout << "  " << coverage.steps[s] << " x " << NameOf(static_cast<Step>(s)) << "\n";
-  }
-  for (int grade = 2; grade <= 5; ++grade) {
-    std::cout << "  " << coverage.grades[static_cast<std::size_t>(grade)] << " x grade " << grade
-              << "\n";
-  }
+  const SeedRun run =
+      PlaySeeds(OpenRecordingWindow, PlanFromEnvironment("MODEL", 1'000'000), MaxRunEvents);
+  if (run.failure) FAIL() << *run.failure;
+  std::cout << Summary(run);
+  const Coverage& coverage = run.coverage;
   // A long play that missed a step of the model, or a grade, did not test it.
   if (coverage.events >= 100'000) {
     for (std::size_t s = 0; s < coverage.steps.size(); ++s) {
@@ -118,7 +96,7 @@ TEST(ModelBasedPlay, KeptCasesStillPass) {
   for (const KeptCase& kept : KeptCases) {
     const std::vector<Event> events = Parse(kept.events);
     std::string trace;
-    const auto failure = Play(kept.seed, events, &trace);
+    const auto failure = Play(OpenRecordingWindow, kept.seed, events, &trace);
     EXPECT_FALSE(failure) << kept.caught << " (seed " << kept.seed << "): " << failure->what << "\n"
                           << trace;
   }

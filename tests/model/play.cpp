@@ -1,12 +1,22 @@
 #include "play.h"
 
 #include <bitset>
+#include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <sstream>
 #include <stdexcept>
 
-#include "recording_form.h"
 #include "test_state.h"
+#include "texts.h"
+
+// Beside the icon's type, so that the shared Verdict finds them.
+static std::string Text(MsgBoxStyle style) {
+  return style == MsgBoxStyle::Information ? "Information" : "Question";
+}
+static std::string Text(const std::optional<MsgBoxStyle>& icon) {
+  return icon ? Text(*icon) : "another icon";
+}
 
 namespace {
 
@@ -20,166 +30,107 @@ constexpr std::array<std::string_view, AllEvents.size()> EventNames = {
     "Command3", "Command4", "Command4-key", "Tick",    "Tick-in-box",
 };
 
-bool Places(Control control) {
-  return control == Control::Option1 || control == Control::Option2 ||
-         control == Control::Option3 || control == Control::Option4 ||
-         control == Control::Command4 || control == Control::Picture1;
+bool IsOption(Control control) {
+  return control >= Control::Option1 && control <= Control::Option4;
 }
 
-// Checks the engine's record and window after every event: the invariants of the record, and
-// the record, the window and the message boxes against the model.
-class Checker {
- public:
-  Checker(const TestState& state, const RecordingForm& form) : state_(state), form_(form) {
-    for (std::size_t i = 0; i < Watched.size(); ++i) watched_[i] = &form[Watched[i]];
-  }
+bool Places(Control control) {
+  return IsOption(control) || control == Control::Command4 || control == Control::Picture1;
+}
 
-  std::optional<std::string> Check(const Model& model, std::size_t boxesBefore) {
-    Verdict v("engine");
-    Invariants(Started(model), model.ended, v);
-    SameState(state_, model, v);
-    Window(model, boxesBefore, v);
-    return v.Failed();
-  }
+// The sizes the window opened with: moving a control keeps its size.
+using Sizes = std::array<PlaceRead, Watched.size()>;
 
- private:
-  void Invariants(bool started, bool ended, Verdict& v) {
-    const TestState& s = state_;
-    const int n = s.QuestionNumber;
-    if (started) {
-      v.Require(n >= 1 && n <= QuestionCount,
-                [&] { return "QuestionNumber " + Text(n) + " outside 1 to 22 after the start"; });
-      v.Require(s.StartCount == 1,
-                [&] { return "StartCount " + Text(s.StartCount) + " after the start"; });
-      v.Require(s.LayoutRoll >= 50 && s.LayoutRoll <= 199,
-                [&] { return "LayoutRoll " + Text(s.LayoutRoll) + " outside 50 to 199"; });
-      v.Require(s.CheckedCount == n - 1 || s.CheckedCount == n, [&] {
-        return "CheckedCount " + Text(s.CheckedCount) + " with QuestionNumber " + Text(n);
-      });
-    } else {
-      v.Require(n == 0, [&] { return "QuestionNumber " + Text(n) + " before the start"; });
-      v.Require(s.StartCount == 0 && s.LayoutRoll == 0,
-                [] { return std::string("StartCount or LayoutRoll set before the start"); });
-      v.Require(s.CheckedCount == 0 && s.EmptyCheckCount == 0 && s.ErrorCount == 0 &&
-                    s.ExitPressCount == 0,
-                [] { return std::string("a counter moved before the start"); });
-    }
-    // A table equal to one already found sound is sound: scan only when it changed.
-    if (!(s.QuestionOrder == soundOrder_) || started != soundOrderStarted_) {
-      v.Require(OrderSound(started), [&] {
-        return started ? std::string("QuestionOrder is not a permutation of 1 to 22")
-                       : std::string("QuestionOrder filled before the start");
-      });
-      soundOrder_ = s.QuestionOrder;
-      soundOrderStarted_ = started;
-    }
-    v.Require(s.EmptyCheckCount >= 0 && (s.EmptyCheckCount == 0 || s.CheckedCount == n), [&] {
-      return "EmptyCheckCount " + Text(s.EmptyCheckCount) + " with CheckedCount " +
-             Text(s.CheckedCount) + " and QuestionNumber " + Text(n);
+Sizes SizesOf(const WindowProbe& window) {
+  Sizes sizes{};
+  for (std::size_t i = 0; i < Watched.size(); ++i) {
+    if (Places(Watched[i])) sizes[i] = window.Place(Watched[i]);
+  }
+  return sizes;
+}
+
+void SameBoxes(const std::vector<BoxRead>& boxes, const Model& m, Verdict& v) {
+  v.Same("message boxes shown", static_cast<int>(boxes.size()), m.box ? 1 : 0);
+  if (boxes.size() != 1 || !m.box) return;
+  const BoxRead& box = boxes.front();
+  v.Same("message box title", box.title, std::string(expected::AttentionTitle));
+  v.Same("message box text", box.text, std::string(m.box->prompt));
+  v.Same("message box icon", box.icon, std::optional<MsgBoxStyle>(m.box->style));
+  v.Same("message box with OK only", box.okOnly, true);
+}
+
+void SameControls(const WindowProbe& w, const Model& m, const Sizes& sizes, Verdict& v) {
+  for (std::size_t i = 0; i < Watched.size(); ++i) {
+    const Control control = Watched[i];
+    const Shown model = Expected(m, control);
+    const std::string caption = w.Caption(control);
+    v.Require(model.caption.Matches(caption), [&] {
+      return NameOf(control) + " caption: " + w.Side() + " " + Text(caption) + ", model " +
+             Text(model.caption.Text());
     });
-    v.Require(0 <= s.ErrorCount && s.ErrorCount <= s.CheckedCount && s.CheckedCount <= n &&
-                  n <= QuestionCount,
-              [&] {
-                return "ErrorCount " + Text(s.ErrorCount) + ", CheckedCount " +
-                       Text(s.CheckedCount) + ", QuestionNumber " + Text(n) + " out of order";
-              });
-    if (!ended) {
-      v.Require(s.ExitPressCount == 0 || s.ExitPressCount == 1,
-                [&] { return "ExitPressCount " + Text(s.ExitPressCount) + " while running"; });
+    v.Same(control, "shown", w.Shown(control), model.visible);
+    v.Same(control, "selected", IsOption(control) && w.Selected(control), model.selected);
+    if (Places(control)) {
+      const PlaceRead place = w.Place(control);
+      v.Same(control, "left", place.left, w.FromTwips(model.left));
+      v.Same(control, "top", place.top, w.FromTwips(model.top));
+      v.Same(control, "width", place.width, sizes[i].width);
+      v.Same(control, "height", place.height, sizes[i].height);
     }
-    v.Require(s.ElapsedSeconds >= 0, [] { return std::string("ElapsedSeconds below 0"); });
   }
+}
 
-  // All 0 before the start, each of 1 to 22 once after it.
-  bool OrderSound(bool started) const {
-    std::bitset<QuestionCount + 1> seen;
-    for (int p = 1; p <= QuestionCount; ++p) {
-      const int id = state_.QuestionOrder[p];
-      if (!started) {
-        if (id != 0) return false;
-      } else if (id >= 1 && id <= QuestionCount) {
-        seen.set(static_cast<std::size_t>(id));
-      }
-    }
-    return !started || seen.count() == QuestionCount;
+// The window against the model after a turn.
+std::optional<std::string> CheckWindow(const WindowProbe& w, const Model& m, const Sizes& sizes,
+                                       const std::vector<BoxRead>& boxes,
+                                       const std::string& trouble) {
+  Verdict v(w.Side());
+  Invariants(w.State(), Started(m), m.ended, v);
+  SameBoxes(boxes, m, v);
+  SameState(w.State(), m, v);
+  SameControls(w, m, sizes, v);
+  for (const MouseTarget& target : MouseTargets) {
+    v.Same(target.control, "within the mouse's reach", w.Clickable(target.control),
+           Reachable(m, target.event));
   }
+  v.Same(Control::Command4, "within the keyboard's reach", w.ReachableByKey(Control::Command4),
+         Reachable(m, Event::Command4Key));
+  v.Same(Control::Timer1, "running", w.TimerRunning(), TimerRunning(m) && !m.ended);
+  v.Same("window shown", w.Shown(Control::Form1), !m.ended);
+  v.Same("program ended", w.Ended(), m.ended);
+  v.Same("draws taken", w.DrawsTaken(), m.draws.Taken());
+  v.Same("random source seeded", w.Seedings(), Started(m) ? 1 : 0);
+  v.Same("draws before the seeding", w.DrawsBeforeSeeding(), 0);
+  v.Require(trouble.empty(), [&] { return trouble; });
+  return v.Failed();
+}
 
-  void Window(const Model& m, std::size_t boxesBefore, Verdict& v) {
-    for (std::size_t i = 0; i < Watched.size(); ++i) {
-      const Control control = Watched[i];
-      const ControlProperties& engine = *watched_[i];
-      const Shown model = Expected(m, control);
-      v.Require(model.caption.Matches(engine.caption), [&] {
-        return NameOf(control) + " caption: engine " + Text(engine.caption) + ", model " +
-               Text(model.caption.Text());
-      });
-      v.Same(control, "visible", engine.visible, model.visible);
-      v.Same(control, "value", engine.value, model.selected);
-      if (Places(control)) {
-        v.Same(control, "left", engine.left, model.left);
-        v.Same(control, "top", engine.top, model.top);
-      }
-    }
-    v.Same(Control::Timer1, "enabled", timer_.enabled, TimerRunning(m));
-    const auto& boxes = form_.MessageBoxes();
-    const std::size_t shown = boxes.size() - boxesBefore;
-    v.Same("message boxes shown", static_cast<int>(shown), m.box ? 1 : 0);
-    if (shown == 1 && m.box) {
-      const MessageBoxShown& box = boxes.back();
-      v.Same("message box prompt", box.prompt, std::string(m.box->prompt));
-      v.Same("message box style", static_cast<int>(box.style), static_cast<int>(m.box->style));
-      v.Same("message box title", box.title, std::string(expected::AttentionTitle));
-    }
-    v.Same("ended", form_.Ended(), m.ended);
-    v.Same("calls after the end", form_.CallsAfterEnd(), 0);
-    v.Same("draws taken", form_.DrawsTaken(), m.draws.Taken());
+// Once the program has ended, nothing that still reaches the window runs a handler.
+std::optional<std::string> NothingAfterTheEnd(WindowProbe& w) {
+  const TestState atTheEnd = w.State();
+  const int drawn = w.DrawsTaken();
+  const std::vector<BoxRead> boxes = w.PressAfterTheEnd();
+  const std::string trouble = w.Trouble();
+  if (w.State() == atTheEnd && boxes.empty() && w.DrawsTaken() == drawn && trouble.empty()) {
+    return std::nullopt;
   }
-
-  const TestState& state_;
-  const RecordingForm& form_;
-  // Looked up once: the window keeps each control's properties in one place for its life.
-  std::array<const ControlProperties*, Watched.size()> watched_{};
-  const ControlProperties& timer_ = form_[Control::Timer1];
-  QuestionOrderTable soundOrder_;
-  bool soundOrderStarted_ = false;
-};
-
-void Do(RecordingForm& form, Event event) {
-  switch (event) {
-    case Event::Command1:
-      return form.Click(Control::Command1);
-    case Event::Option1:
-      return form.Select(Control::Option1);
-    case Event::Option2:
-      return form.Select(Control::Option2);
-    case Event::Option3:
-      return form.Select(Control::Option3);
-    case Event::Option4:
-      return form.Select(Control::Option4);
-    case Event::Command2:
-      return form.Click(Control::Command2);
-    case Event::Command3:
-      return form.Click(Control::Command3);
-    case Event::Command4:
-    case Event::Command4Key:
-      return form.Click(Control::Command4);
-    case Event::Tick:
-    case Event::TickInBox:  // from inside the box that is open
-      return form.Tick();
-  }
+  return std::string("the ") + w.Side() + " ran a handler after the end: " + Fields(w.State()) +
+         ", " + Text(static_cast<int>(boxes.size())) + " message box(es), " +
+         Text(w.DrawsTaken() - drawn) + " draw(s)" + (trouble.empty() ? "" : ", " + trouble);
 }
 
 std::string Describe(const Model& m) {
-  static constexpr std::array<std::string_view, 3> Checks = {"Open", "Refused", "Evaluated"};
-  if (!Started(m)) return "waiting, clock " + Text(m.elapsed);
-  std::string text = "question " + Text(m.question) + " (id " +
-                     Text(m.order[static_cast<std::size_t>(m.question)]) + ", right Option" +
-                     Text(AnswerSlotOf(m.order[static_cast<std::size_t>(m.question)])) + ") " +
-                     std::string(Checks[static_cast<std::size_t>(m.check)]);
+  if (!Started(m)) return "waiting, clock " + Text(m.elapsed) + (m.ended ? ", ended" : "");
+  const int id = m.order[static_cast<std::size_t>(m.question)];
+  static constexpr std::array<const char*, 3> Checks = {"open", "refused", "evaluated"};
+  std::string text = "question " + Text(m.question) + " (id " + Text(id) + ", right Option" +
+                     Text(AnswerSlotOf(id)) + ") " + Checks[static_cast<std::size_t>(m.check)];
   if (m.check == Check::Refused) text += " " + Text(m.refusals);
   text += ", errors " + Text(m.errors) + ", selected " +
-          (m.selected == 0 ? std::string("none") : "Option" + Text(m.selected));
+          (m.selected == 0 ? std::string("none") : "Option" + Text(m.selected)) + ", clock " +
+          Text(m.elapsed);
   if (m.phase == Phase::GradeShown) text += ", grade " + Text(m.grade);
+  if (m.ended) text += ", ended";
   return text;
 }
 
@@ -202,7 +153,7 @@ T Pick(std::mt19937_64& rng, const std::array<T, N>& from) {
 }
 
 // How one pupil behaves over a run: from orderly to button mashing.
-struct Pupil {
+struct Habits {
   double care;         // chance of the next sensible step rather than any reachable event
   double hurry;        // chance of pressing on before the step is ready for it
   double tickChance;   // chance that a second passes before the next action
@@ -210,8 +161,8 @@ struct Pupil {
   int lastQuestion;    // where a sensible pupil asks for the result
 };
 
-Pupil PupilFor(std::mt19937_64& rng) {
-  Pupil pupil{};
+Habits HabitsOf(std::mt19937_64& rng) {
+  Habits pupil{};
   pupil.care = Pick(rng, std::array{1.0, 0.95, 0.8, 0.5, 0.2});
   pupil.hurry = Pick(rng, std::array{0.0, 0.0, 0.2, 0.6});
   pupil.tickChance = Pick(rng, std::array{0.0, 0.02, 0.1, 0.5});
@@ -226,7 +177,7 @@ Event Hurried(std::mt19937_64& rng) {
               std::array{Event::Command2, Event::Command2, Event::Command4Key, Event::Command3});
 }
 
-Event SensibleEvent(const Model& m, const Pupil& pupil, std::mt19937_64& rng) {
+Event SensibleEvent(const Model& m, const Habits& pupil, std::mt19937_64& rng) {
   if (!Started(m)) return Event::Command1;
   if (m.phase == Phase::GradeShown) return Event::Command3;
   if (m.check != Check::Evaluated) {
@@ -254,51 +205,104 @@ Event AnyReachableEvent(const Model& m, std::mt19937_64& rng) {
 
 }  // namespace
 
-std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& events,
-                            std::string* trace) {
-  TestState state;
-  RecordingForm form(state);
-  form.SetLogging(false);
-  DrawStream draws(drawSeed);
-  form.DrawFrom([&draws] { return draws.Next(); });
-  Model model(drawSeed);
-  Checker checker(state, form);
+std::string Fields(const TestState& s) {
+  return "QuestionNumber " + Text(s.QuestionNumber) + ", ErrorCount " + Text(s.ErrorCount) +
+         ", CheckedCount " + Text(s.CheckedCount) + ", EmptyCheckCount " + Text(s.EmptyCheckCount) +
+         ", ExitPressCount " + Text(s.ExitPressCount) + ", LayoutRoll " + Text(s.LayoutRoll) +
+         ", StartCount " + Text(s.StartCount);
+}
 
-  // The ticks that fall while a box is open follow its event in the list.
-  std::size_t ticksInBox = 0;
-  form.WhileMessageBoxOpen([&](const MessageBoxShown&) {
-    for (std::size_t t = 0; t < ticksInBox; ++t) Do(form, Event::TickInBox);
+namespace {
+
+// All 0 before the start, each of 1 to 22 once after it.
+bool OrderSound(const QuestionOrderTable& order, bool started) {
+  std::bitset<QuestionCount + 1> seen;
+  for (int p = 1; p <= QuestionCount; ++p) {
+    const int id = order[p];
+    if (!started && id != 0) return false;
+    if (started && id >= 1 && id <= QuestionCount) seen.set(static_cast<std::size_t>(id));
+  }
+  return !started || seen.count() == QuestionCount;
+}
+
+}  // namespace
+
+void Invariants(const TestState& s, bool started, bool ended, Verdict& v) {
+  const int n = s.QuestionNumber;
+  const auto broken = [&](const char* which) {
+    return [&s, which] { return std::string("invariant ") + which + " broken: " + Fields(s); };
+  };
+  v.Require(started ? n >= 1 && n <= QuestionCount : n == 0, broken("1 (QuestionNumber)"));
+  v.Require(started ? s.StartCount == 1 && s.LayoutRoll >= 50 && s.LayoutRoll <= 199
+                    : s.StartCount == 0 && s.LayoutRoll == 0,
+            broken("2 (StartCount, LayoutRoll)"));
+  v.Require(OrderSound(s.QuestionOrder, started), [started] {
+    return std::string("invariant 3 broken: QuestionOrder ") +
+           (started ? "is not a permutation of 1 to 22" : "filled before the start");
   });
-  const auto note = [&](std::size_t i, Event event, Step step) {
+  v.Require(started || (s.CheckedCount == 0 && s.EmptyCheckCount == 0 && s.ErrorCount == 0 &&
+                        s.ExitPressCount == 0),
+            broken("4 (counters before the start)"));
+  v.Require(!started || s.CheckedCount == n - 1 || s.CheckedCount == n, broken("5 (CheckedCount)"));
+  v.Require(s.EmptyCheckCount >= 0 && (s.EmptyCheckCount == 0 || s.CheckedCount == n),
+            broken("6 (EmptyCheckCount)"));
+  v.Require(0 <= s.ErrorCount && s.ErrorCount <= s.CheckedCount && s.CheckedCount <= n &&
+                n <= QuestionCount,
+            broken("7 (ErrorCount <= CheckedCount <= QuestionNumber <= 22)"));
+  v.Require(ended || s.ExitPressCount == 0 || s.ExitPressCount == 1, broken("8 (ExitPressCount)"));
+  v.Require(s.ElapsedSeconds >= 0, broken("9 (ElapsedSeconds)"));
+}
+
+std::optional<Failure> Play(OpenWindow open, std::uint64_t seed, const std::vector<Event>& events,
+                            std::string* trace) {
+  std::unique_ptr<WindowProbe> window;
+  try {
+    window = open(seed);
+  } catch (const std::exception& error) {
+    return Failure{-1, std::string("the window did not open: ") + error.what()};
+  }
+  WindowProbe& w = *window;
+  Model model(seed);
+  const Sizes sizes = SizesOf(w);
+  const auto note = [&](std::size_t i, Event event, const std::string& what) {
     if (trace == nullptr) return;
     *trace += "  " + Text(static_cast<int>(i) + 1) + ". " + std::string(NameOf(event)) + ": " +
-              std::string(NameOf(step)) + "; " + Describe(model) + "\n";
+              what + "; " + Describe(model) + "\n";
   };
 
-  if (auto failed = checker.Check(model, 0)) return Failure{-1, *failed};
-  for (std::size_t i = 0; i < events.size() && !model.ended; ++i) {
+  if (auto failed = CheckWindow(w, model, sizes, {}, w.Trouble())) return Failure{-1, *failed};
+  std::size_t i = 0;
+  for (; i < events.size() && !model.ended; ++i) {
     const Event event = events[i];
     if (!StartsTurn(model, event)) continue;
     const std::size_t last = TurnEnd(events, i);
-    ticksInBox = last - i;
-    const std::size_t boxesBefore = form.MessageBoxes().size();
     std::optional<std::string> failed;
+    std::vector<BoxRead> boxes;
     try {
-      Do(form, event);
+      boxes = w.Do(event, static_cast<int>(last - i));
     } catch (const std::exception& error) {
-      failed = std::string("the engine threw: ") + error.what();
+      failed = std::string("the ") + w.Side() + " threw: " + error.what();
     }
-    ApplyTurn(model, events, i, last, note);
+    ApplyTurn(model, events, i, last, [&](std::size_t at, Event taken, Step step) {
+      note(at, taken, std::string(NameOf(step)));
+    });
     i = last;
-    if (!failed) failed = checker.Check(model, boxesBefore);
+    if (const int late = w.OwnTicks(); late > 0) {
+      model.elapsed += late;
+      note(i, Event::Tick, Text(late) + " tick(s) of the window's own timer");
+    }
+    if (!failed) failed = CheckWindow(w, model, sizes, boxes, w.Trouble());
     if (failed) return Failure{static_cast<int>(i), *failed};
+  }
+  if (model.ended) {
+    if (auto failed = NothingAfterTheEnd(w)) return Failure{static_cast<int>(i) - 1, *failed};
   }
   return std::nullopt;
 }
 
 std::vector<Event> Generate(std::uint64_t seed, int maxEvents, Coverage& coverage) {
   std::mt19937_64 rng(seed ^ 0x9E3779B97F4A7C15);
-  const Pupil pupil = PupilFor(rng);
+  const Habits pupil = HabitsOf(rng);
   Model model(seed);
   std::vector<Event> events;
   while (!model.ended && static_cast<int>(events.size()) < maxEvents) {
@@ -367,22 +371,80 @@ std::string Format(const std::vector<Event>& events) {
   return text;
 }
 
-std::string Report(std::uint64_t seed, const std::vector<Event>& events, const Failure& failure,
-                   Player play, std::string_view rerunWith) {
+std::string Report(OpenWindow open, std::uint64_t seed, const std::vector<Event>& events,
+                   const Failure& failure, std::string_view rerunWith) {
   std::string report = "seed " + std::to_string(seed) + " fails (rerun with " +
                        std::string(rerunWith) + "=" + std::to_string(seed) + ")\n  after event " +
                        Text(failure.event + 1) + " of " + Text(static_cast<int>(events.size())) +
                        ": " + failure.what + "\n";
   const std::vector<Event> cut(events.begin(), events.begin() + failure.event + 1);
   const std::vector<Event> shortest =
-      Shrink(cut, [seed, play](const std::vector<Event>& candidate) {
-        return play(seed, candidate, nullptr).has_value();
+      Shrink(cut, [open, seed](const std::vector<Event>& candidate) {
+        return Play(open, seed, candidate).has_value();
       });
   std::string trace;
-  const std::optional<Failure> last = play(seed, shortest, &trace);
+  const std::optional<Failure> last = Play(open, seed, shortest, &trace);
   report += "shortest failing list (" + Text(static_cast<int>(shortest.size())) +
             " events, draws of seed " + std::to_string(seed) + "):\n  " + Format(shortest) + "\n" +
             LastLines(trace, 12);
   if (last) report += "  fails: " + last->what + "\n";
   return report;
+}
+
+namespace {
+
+std::uint64_t FromEnvironment(const std::string& name, std::uint64_t fallback) {
+  const char* value = std::getenv(name.c_str());
+  return value == nullptr || *value == '\0' ? fallback : std::stoull(value);
+}
+
+}  // namespace
+
+SeedPlan PlanFromEnvironment(std::string prefix, long long events) {
+  SeedPlan plan{std::move(prefix)};
+  const std::string one = plan.prefix + "_SEED";
+  if (std::getenv(one.c_str()) != nullptr) {
+    plan.first = FromEnvironment(one, 0);
+    plan.events = 1;
+  } else {
+    plan.first = FromEnvironment(plan.prefix + "_FIRST_SEED", 1);
+    plan.events = static_cast<long long>(
+        FromEnvironment(plan.prefix + "_EVENTS", static_cast<std::uint64_t>(events)));
+  }
+  return plan;
+}
+
+SeedRun PlaySeeds(OpenWindow open, const SeedPlan& plan, int maxRunEvents) {
+  const auto started = std::chrono::steady_clock::now();
+  SeedRun run;
+  run.first = plan.first;
+  std::uint64_t seed = plan.first;
+  for (; run.coverage.events < plan.events; ++seed) {
+    const std::vector<Event> events = Generate(seed, maxRunEvents, run.coverage);
+    if (const auto failure = Play(open, seed, events)) {
+      run.failure = Report(open, seed, events, *failure, plan.prefix + "_SEED");
+      ++seed;
+      break;
+    }
+  }
+  run.last = seed - 1;
+  run.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count();
+  return run;
+}
+
+std::string Summary(const SeedRun& run) {
+  std::string text = "played " + std::to_string(run.coverage.events) +
+                     " events in the runs of seeds " + std::to_string(run.first) + " to " +
+                     std::to_string(run.last) + ", " + std::to_string(run.milliseconds) + " ms\n";
+  for (std::size_t s = 0; s < run.coverage.steps.size(); ++s) {
+    text += "  " + std::to_string(run.coverage.steps[s]) + " x " +
+            std::string(NameOf(static_cast<Step>(s))) + "\n";
+  }
+  for (int grade = 2; grade <= 5; ++grade) {
+    text += "  " + std::to_string(run.coverage.grades[static_cast<std::size_t>(grade)]) +
+            " x grade " + Text(grade) + "\n";
+  }
+  return text;
 }

@@ -3,16 +3,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "probe.h"
 #include "reference_model.h"
 #include "test_state.h"
 
-// Plays lists of pupil events on the engine (through the recording window) and on the model side
-// by side, checking after every event.
+// Plays lists of pupil events on a window (the recording one on the engine, or a toolkit's) and on
+// the model side by side, checking after every event.
 
 // The controls whose look is compared after every event.
 inline constexpr std::array<Control, 18> Watched = {
@@ -125,15 +127,29 @@ inline void SameState(const TestState& s, const Model& m, Verdict& v) {
          m.order[static_cast<std::size_t>(p)]);
 }
 
+// The record's counters, for failure messages.
+std::string Fields(const TestState& s);
+
+// The invariants of the test's record between events, numbered as the record's rules number them:
+// the same for the engine and for every window.
+void Invariants(const TestState& s, bool started, bool ended, Verdict& v);
+
 struct Failure {
   int event;  // index of the event after which a check failed; -1 for the window as it opened
   std::string what;
 };
 
-// Events the model finds unreachable are passed over, so any sublist of a run can be replayed.
-// With a trace, every played event adds a line: what the model saw it do.
-std::optional<Failure> Play(std::uint64_t drawSeed, const std::vector<Event>& events,
+// Plays the events on a fresh window and on the model side by side, checking the window after
+// every turn: the record's invariants and counters, the message boxes, the watched controls,
+// what the mouse and the keyboard reach, the timer, the end and the draws; once the model has
+// ended, that nothing which still reaches the window runs a handler. Events the model finds
+// unreachable are passed over, so any sublist of a run can be replayed. With a trace, every
+// played event adds a line: what the model saw it do.
+std::optional<Failure> Play(OpenWindow open, std::uint64_t seed, const std::vector<Event>& events,
                             std::string* trace = nullptr);
+
+// The recording window on the one runtime, as a play's window.
+std::unique_ptr<WindowProbe> OpenRecordingWindow(std::uint64_t seed);
 
 // How often the random plays took each step of the model, and reached each grade.
 struct Coverage {
@@ -155,10 +171,30 @@ std::string_view NameOf(Event event);
 std::vector<Event> Parse(std::string_view text);
 std::string Format(const std::vector<Event>& events);
 
-using Player = std::optional<Failure> (*)(std::uint64_t seed, const std::vector<Event>& events,
-                                          std::string* trace);
+// The failure of a seed's run, its shortest failing list and the trace of that list, as played on
+// the window; rerunWith names the variable that replays the seed.
+std::string Report(OpenWindow open, std::uint64_t seed, const std::vector<Event>& events,
+                   const Failure& failure, std::string_view rerunWith);
 
-// The failure of a seed's run, its shortest failing list and the trace of that list, as played by
-// play; rerunWith names the variable that replays the seed.
-std::string Report(std::uint64_t seed, const std::vector<Event>& events, const Failure& failure,
-                   Player play = Play, std::string_view rerunWith = "MODEL_SEED");
+// Which random runs a play plays: PREFIX_SEED=s replays the one run of seed s; otherwise the runs
+// of seeds from PREFIX_FIRST_SEED (1) on, until PREFIX_EVENTS (or the given number of) events
+// have been played.
+struct SeedPlan {
+  std::string prefix;
+  std::uint64_t first = 1;
+  long long events = 0;
+};
+SeedPlan PlanFromEnvironment(std::string prefix, long long events);
+
+struct SeedRun {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  Coverage coverage;
+  long long milliseconds = 0;
+  std::optional<std::string> failure;  // the Report of the first seed that failed
+};
+// The runs of the plan, each on a fresh window, up to maxRunEvents events each; stops at the
+// first that fails.
+SeedRun PlaySeeds(OpenWindow open, const SeedPlan& plan, int maxRunEvents);
+// What was played, how often each step of the model was taken and each grade reached.
+std::string Summary(const SeedRun& run);

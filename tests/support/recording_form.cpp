@@ -1,117 +1,121 @@
 #include "recording_form.h"
 
-#include <array>
-#include <stdexcept>
+#include <ostream>
 
-#include "form1_layout.h"
-#include "handlers.h"
+namespace {
 
-RecordingForm::RecordingForm(TestState& state) : state_(state) {
-  for (const ControlRow& row : Form1Controls) {
-    controls_[row.control] = {std::string(row.caption),
-                              row.shown,
-                              false,
-                              true,
-                              row.background.value_or(Rgb{0, 0, 0}),
-                              row.left,
-                              row.top};
+std::size_t Slot(Control option) {
+  return static_cast<std::size_t>(option) - static_cast<std::size_t>(Control::Option1);
+}
+
+bool IsOption(Control control) {
+  return control >= Control::Option1 && control <= Control::Option4;
+}
+
+const char* TrueFalse(bool on) { return on ? "True" : "False"; }
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const WindowCall& call) {
+  const std::string name = NameOf(call.control);
+  switch (call.op) {
+    case WindowCall::Op::Caption:
+      return out << "Caption " << name << " \"" << call.text << "\"";
+    case WindowCall::Op::Selected:
+      return out << "Selected " << name << " " << TrueFalse(call.on);
+    case WindowCall::Op::Visible:
+      return out << "Visible " << name << " " << TrueFalse(call.on);
+    case WindowCall::Op::Enabled:
+      return out << "Enabled " << name << " " << TrueFalse(call.on);
+    case WindowCall::Op::BackColor:
+      return out << "BackColor " << name << " " << int{call.color.red} << ","
+                 << int{call.color.green} << "," << int{call.color.blue};
+    case WindowCall::Op::Place:
+      return out << "Place " << name << " " << call.left << " " << call.top;
+    case WindowCall::Op::MsgBox:
+      return out << "MsgBox \"" << call.text << "\" " << static_cast<int>(call.style) << " \""
+                 << call.title << "\"";
+    case WindowCall::Op::Randomize:
+      return out << "Randomize";
+    case WindowCall::Op::Close:
+      return out << "Close";
   }
-  controls_[Control::Form1] = {
-      std::string(Form1Caption), true,          false, true, Form1BackColor,
-      Form1ScreenLeft,           Form1ScreenTop};
-  controls_[Control::Timer1] = {"", false, false, true, {0, 0, 0}, 0, 0};
+  return out << "?";
 }
 
-void RecordingForm::Click(Control button) {
-  const Handler handler = ClickHandlerOf(button);
-  if (handler == nullptr) throw std::logic_error(NameOf(button) + " has no Click handler");
-  handler(state_, *this);
-}
-
-void RecordingForm::Tick() {
-  if (controls_.at(Control::Timer1).enabled) Timer1_Timer(state_, *this);
-}
+RecordingForm::RecordingForm() : runtime_(*this, *this) {}
 
 void RecordingForm::Select(Control option) {
-  for (Control other : {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
-    controls_.at(other).value = other == option;
-  }
+  selected_ = {};
+  selected_.at(Slot(option)) = true;
 }
 
-void RecordingForm::ScriptDraws(const std::vector<double>& draws) { random_.Script(draws); }
-
-void RecordingForm::DrawFrom(std::function<double()> source) { random_.Then(std::move(source)); }
-
-void RecordingForm::SetCaption(Control control, std::string_view text) {
-  Record([&] { return "SetCaption " + NameOf(control) + " \"" + std::string(text) + "\""; });
-  controls_.at(control).caption = text;
+ControlProperties RecordingForm::operator[](Control control) const {
+  const form1::ControlState& shown = runtime_[control];
+  return {shown.caption, shown.visible,   IsOption(control) && selected_.at(Slot(control)),
+          shown.enabled, shown.backColor, shown.left,
+          shown.top};
 }
 
-std::string RecordingForm::GetCaption(Control control) const {
-  return controls_.at(control).caption;
+void RecordingForm::Record(WindowCall call) {
+  if (closed_) ++callsAfterEnd_;
+  if (logging_) log_.push_back(std::move(call));
 }
 
-bool RecordingForm::GetValue(Control control) const { return controls_.at(control).value; }
+void RecordingForm::DrawCaption(Control control, std::string_view text) {
+  Record(CaptionCall(control, text));
+}
 
-void RecordingForm::SetValue(Control control, bool value) {
-  Record([&] { return "SetValue " + NameOf(control) + (value ? " True" : " False"); });
-  if (const Handler handler = ClickHandlerOf(control)) {
-    if (value) handler(state_, *this);
-    return;
-  }
-  if (value) {
-    Select(control);
+bool RecordingForm::IsSelected(Control option) const { return selected_.at(Slot(option)); }
+
+void RecordingForm::DrawSelected(Control option, bool selected) {
+  Record(SelectedCall(option, selected));
+  if (selected) {
+    Select(option);
   } else {
-    controls_.at(control).value = false;
+    selected_.at(Slot(option)) = false;
   }
 }
 
-void RecordingForm::SetVisible(Control control, bool visible) {
-  Record([&] { return "SetVisible " + NameOf(control) + (visible ? " True" : " False"); });
-  controls_.at(control).visible = visible;
+void RecordingForm::DrawVisible(Control control, bool visible) {
+  Record(VisibleCall(control, visible));
 }
 
-void RecordingForm::SetBackColor(Control control, Rgb color) {
-  Record([&] {
-    return "SetBackColor " + NameOf(control) + " " + std::to_string(color.red) + "," +
-           std::to_string(color.green) + "," + std::to_string(color.blue);
-  });
-  controls_.at(control).backColor = color;
+void RecordingForm::DrawBackColor(Control control, Rgb color) {
+  Record(BackColorCall(control, color));
 }
 
-void RecordingForm::Move(Control control, int left, int top) {
-  Record([&] {
-    return "Move " + NameOf(control) + " " + std::to_string(left) + " " + std::to_string(top);
-  });
-  controls_.at(control).left = left;
-  controls_.at(control).top = top;
+void RecordingForm::DrawPlace(Control control, int left, int top) {
+  Record(MoveCall(control, left, top));
 }
 
-void RecordingForm::SetEnabled(Control control, bool enabled) {
-  Record([&] { return "SetEnabled " + NameOf(control) + (enabled ? " True" : " False"); });
-  controls_.at(control).enabled = enabled;
+void RecordingForm::DrawEnabled(Control control, bool enabled) {
+  Record(EnabledCall(control, enabled));
 }
 
-void RecordingForm::MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
-  Record([&] {
-    return "MsgBox \"" + std::string(prompt) + "\" " + std::to_string(static_cast<int>(style)) +
-           " \"" + std::string(title) + "\"";
-  });
+void RecordingForm::ShowMessageBox(std::string_view prompt, MsgBoxStyle style,
+                                   std::string_view title) {
+  Record(MsgBoxCall(prompt, style, title));
   boxes_.push_back({std::string(prompt), style, std::string(title)});
   if (whileBoxOpen_) whileBoxOpen_(boxes_.back());
 }
 
+void RecordingForm::Announce(std::string_view text) {
+  if (closed_) ++callsAfterEnd_;
+  announcements_.emplace_back(text);
+}
+
+void RecordingForm::CloseWindow() {
+  Record(CloseCall());
+  closed_ = true;
+}
+
 void RecordingForm::Randomize() {
-  Record([] { return "Randomize"; });
+  Record(RandomizeCall());
   random_.Randomize();
 }
 
-double RecordingForm::Rnd() {
-  if (ended_) ++callsAfterEnd_;
+double RecordingForm::Next() {
+  if (closed_) ++callsAfterEnd_;
   return random_.Next();
-}
-
-void RecordingForm::End() {
-  Record([] { return "End"; });
-  ended_ = true;
 }

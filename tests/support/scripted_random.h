@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -16,6 +18,13 @@ inline std::vector<double> DrawsFor(const std::vector<int>& candidates, int layo
   for (int c : candidates) draws.push_back((c - 1 + 0.5) / QuestionCount);
   draws.push_back((layoutRoll - 50 + 0.5) / 150);
   return draws;
+}
+
+// The same draws on every run of a test, uniform in [0, 1).
+inline std::function<double()> SeededDraws(std::uint64_t seed) {
+  return [bits = std::mt19937_64(seed)]() mutable {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
+  };
 }
 
 // A window's random source in the tests: the scripted draws first, then those of `more`; running

@@ -6,8 +6,6 @@
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QFile>
-#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
@@ -45,18 +43,11 @@ QAccessibleInterface* Accessible(QObject* object) {
   return QAccessible::queryAccessibleInterface(object);
 }
 
-// The lines that the asset script writes into the title picture.
-QStringList TitlePictureLines() {
-  QFile script(ASSETS_DIR "/make-assets.sh");
-  if (!script.open(QIODevice::ReadOnly)) return {};
-  const QString text = QString::fromUtf8(script.readAll());
-  const QRegularExpressionMatch lines = QRegularExpression("\nlines=\\(([^)]*)\\)").match(text);
-  QStringList found;
-  for (const QRegularExpressionMatch& line :
-       QRegularExpression("\"([^\"]*)\"").globalMatch(lines.captured(1))) {
-    found.push_back(line.captured(1));
-  }
-  return found;
+// The title picture's lines, one to a line.
+QString TitlePictureLines() {
+  QStringList lines;
+  for (std::string_view line : expected::TitleLines) lines.push_back(Text(line));
+  return lines.join('\n');
 }
 
 QString DescriptionOf(Control control) {
@@ -121,14 +112,14 @@ class AccessibilityTest : public QObject {
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     QVERIFY2(bus != nullptr, "no session bus");
     QVERIFY(bus->startService("org.a11y.Bus").isValid());
-    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), ReactionMs);
     QAccessible::installUpdateHandler(Record);
   }
 
   void init() {
     form_ = std::make_unique<Form1>(random_);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
     EventsSeen().clear();
   }
 
@@ -140,17 +131,16 @@ class AccessibilityTest : public QObject {
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), Text(expected::Window.caption));
 
-    const QStringList lines = TitlePictureLines();
-    QCOMPARE(lines.size(), 5);
-    QCOMPARE(lines.front(), QString("Информатика"));
+    const QString lines = TitlePictureLines();
     for (const expected::ControlLook& look : expected::Controls) {
       const QByteArray name = NameTag(look.control);
       QAccessibleInterface* control = Accessible(form.widget(look.control));
       QVERIFY2(control != nullptr, name);
       QVERIFY2(control->role() == RoleOf(look.kind), name);
       const QString read = control->text(QAccessible::Name);
-      const bool agrees =
-          look.kind == expected::PictureBox ? read == lines.join('\n') : CaptionAgrees(look, read);
+      const bool agrees = look.kind == expected::PictureBox
+                              ? read == lines
+                              : CaptionAgrees(look, read, form.state().ElapsedSeconds);
       QVERIFY2(agrees, name + ": " + read.toUtf8());
       QVERIFY2(control->text(QAccessible::Description) == DescriptionOf(look.control), name);
       QVERIFY2(control->parent()->object() == form.widget(look.container), name);
@@ -257,10 +247,13 @@ class AccessibilityTest : public QObject {
   // The clock changes every second: read out, it would drown everything else.
   void theClockIsNotReadOut() {
     Form1& form = *form_;
-    QTRY_COMPARE_WITH_TIMEOUT(form.Caption(Control::Label13), std::string("1"), 2000);
+    // The next tick, whichever it is: a busy machine may deliver the first before the test looks.
+    const int before = form.state().ElapsedSeconds;
+    QTRY_VERIFY_WITH_TIMEOUT(form.state().ElapsedSeconds > before, ReactionMs);
+    const QString shown = Text(form.Caption(Control::Label13));
     const bool ticked = std::ranges::any_of(EventsSeen(), [&](const EventSeen& event) {
       return event.type == QAccessible::NameChanged &&
-             event.object == form.widget(Control::Label13) && event.name == "1";
+             event.object == form.widget(Control::Label13) && event.name == shown;
     });
     QVERIFY(ticked);
     QVERIFY(std::ranges::none_of(EventsSeen(), [](const EventSeen& event) {

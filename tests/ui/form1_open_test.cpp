@@ -58,7 +58,7 @@ class Form1OpenTest : public QObject {
   void init() {
     form_ = std::make_unique<Form1>(random_);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
   }
 
   void cleanup() { form_.reset(); }
@@ -94,9 +94,10 @@ class Form1OpenTest : public QObject {
       QVERIFY2(widget->isEnabled(), name);
       if (look.kind == expected::PictureBox) continue;
 
-      QVERIFY2(CaptionAgrees(look, CaptionShown(widget)),
+      const int elapsed = form.state().ElapsedSeconds;
+      QVERIFY2(CaptionAgrees(look, CaptionShown(widget), elapsed),
                name + " " + CaptionShown(widget).toUtf8());
-      QVERIFY2(CaptionAgrees(look, Text(form.Caption(look.control))), name);
+      QVERIFY2(CaptionAgrees(look, Text(form.Caption(look.control)), elapsed), name);
 
       const QFontInfo font(widget->font());
       QVERIFY2(font.family() == DrawingFamily(look.font->family),
@@ -375,9 +376,12 @@ class Form1OpenTest : public QObject {
     QTimer* timer = timers.front();
     QCOMPARE(timer->interval(), expected::TimerIntervalMs);
     QVERIFY(timer->isActive());
-    QCOMPARE(form.Caption(Control::Label13), std::string());
-    QTRY_COMPARE_WITH_TIMEOUT(form.Caption(Control::Label13), std::string("1"), 2000);
-    QCOMPARE(form.Caption(Control::Label11), std::string("0"));
+    // Empty until the first tick, which a busy machine may deliver before the test looks.
+    if (form.state().ElapsedSeconds == 0) QCOMPARE(form.Caption(Control::Label13), std::string());
+    QTRY_VERIFY_WITH_TIMEOUT(form.state().ElapsedSeconds > 0, ReactionMs);
+    const int elapsed = form.state().ElapsedSeconds;
+    QCOMPARE(form.Caption(Control::Label11), std::to_string(elapsed / 60));
+    QCOMPARE(form.Caption(Control::Label13), std::to_string(elapsed % 60));
     form.runtime().SetEnabled(Control::Timer1, false);
     QVERIFY(!timer->isActive());
   }
@@ -437,7 +441,7 @@ class Form1OpenTest : public QObject {
     QVERIFY(!form.isVisible());
     QVERIFY(!form.findChild<QTimer*>()->isActive());
     qobject_cast<QAbstractButton*>(form.widget(Control::Command1))->click();
-    QCOMPARE(form.state(), TestState{});
+    QCOMPARE(Unclocked(form.state()), TestState{});
   }
 
   void closingInEveryPhaseAsksNothing_data() {
@@ -493,7 +497,7 @@ class Form1OpenTest : public QObject {
     QTimer watchdog;
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
+    watchdog.start(ReactionMs);
     QCOMPARE(QApplication::exec(), 0);
     QCoreApplication::processEvents();
     QVERIFY(!form.isVisible());

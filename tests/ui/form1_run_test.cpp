@@ -185,7 +185,7 @@ class Form1RunTest : public QObject {
   void init() {
     form_ = std::make_unique<Form1>(random_);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
   }
 
   void cleanup() { form_.reset(); }
@@ -268,7 +268,8 @@ class Form1RunTest : public QObject {
     QVERIFY(!form.widget(Control::Label7)->isVisible());
     QVERIFY(!form.findChild<QTimer*>()->isActive());
     const QRect grade = form.widget(Control::Label14)->geometry();
-    QTRY_VERIFY(PixelsOf(Screenshot(form, "graded"), grade, InkOf(Control::Label14)) > 50);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        PixelsOf(Screenshot(form, "graded"), grade, InkOf(Control::Label14)) > 50, ReactionMs);
 
     const TestState graded = form.state();
     QVERIFY(pupil.Click(Control::Command2));
@@ -301,11 +302,38 @@ class Form1RunTest : public QObject {
     QVERIFY(!form.widget(Control::Label14)->isVisible());
   }
 
+  // A hidden or disabled button takes no click, whatever reaches it: a mouse click, Qt's click()
+  // (which emits for a hidden button) or the clicked signal itself.
+  void hiddenAndDisabledButtonsTakeNoClick() {
+    Form1& form = *form_;
+    Pupil pupil(form);
+    QVERIFY(pupil.Click(Control::Command1));
+    const TestState started = form.state();
+    auto* command1 = static_cast<QPushButton*>(form.widget(Control::Command1));
+    auto* command2 = static_cast<QPushButton*>(form.widget(Control::Command2));
+    QVERIFY(!command1->isVisible());
+
+    form.runtime().SetEnabled(Control::Command2, false);
+    QVERIFY(!command2->isEnabled());
+    const std::vector<BoxSeen> boxes = ClosingBoxes([&] {
+      command1->click();
+      emit command1->clicked();
+      QTest::mouseClick(command2, Qt::LeftButton);
+      emit command2->clicked();
+    });
+    QVERIFY(boxes.empty());
+    QVERIFY(form.state() == started);
+
+    form.runtime().SetEnabled(Control::Command2, true);
+    QVERIFY(pupil.Click(Control::Command2));
+    QCOMPARE(pupil.Boxes(), QStringList{NoAnswer});
+  }
+
   void wholeTestWithTheKeyboard() {
     Form1& form = *form_;
     Pupil pupil(form);
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, ReactionMs));
     QCOMPARE(QApplication::focusWidget(), form.widget(Control::Command1));
 
     // Tab passes labels and the frame, and the hidden buttons.
@@ -321,7 +349,7 @@ class Form1RunTest : public QObject {
     pupil.Press(Qt::Key_Enter);
     pupil.Press(Qt::Key_Escape);
     QCOMPARE(pupil.Boxes(), QStringList());
-    QCOMPARE(form.state(), TestState{});
+    QCOMPARE(Unclocked(form.state()), TestState{});
     QVERIFY(form.isVisible());
 
     QVERIFY(pupil.TabTo(Control::Command1));
@@ -347,7 +375,7 @@ class Form1RunTest : public QObject {
     QCOMPARE(form.Caption(Control::Label14), std::string(expected::GradeText(5)));
     // A window manager gives the window the keyboard back from the closed box; here is none.
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, ReactionMs));
     QVERIFY(pupil.TabTo(Control::Command3));
     pupil.Press(Qt::Key_Space);
     QVERIFY(!form.isVisible());
@@ -361,8 +389,10 @@ class Form1RunTest : public QObject {
     };
     const QRect picture = form.widget(Control::Picture1)->geometry();
     QImage shot;
-    QTRY_VERIFY((shot = Screenshot(form, "open")).pixelColor(face(Control::Command2)) ==
-                FaceOf(Control::Command2));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = Screenshot(form, "open")).pixelColor(face(Control::Command2)) ==
+            FaceOf(Control::Command2),
+        ReactionMs);
     QCOMPARE(shot.size(), Rect(expected::Window.clientPixels).size());
     QCOMPARE(shot.pixelColor(5, 200), LightGreen);
     QCOMPARE(shot.pixelColor(face(Control::Command1)), FaceOf(Control::Command1));
@@ -377,8 +407,10 @@ class Form1RunTest : public QObject {
     QVERIFY(pupil.Click(Control::Command1));
     QVERIFY(pupil.Click(RightOption(form, 1)));
     QVERIFY(pupil.Click(Control::Command2));
-    QTRY_VERIFY((shot = Screenshot(form, "started")).pixelColor(face(Control::Command4)) ==
-                FaceOf(Control::Command4));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = Screenshot(form, "started")).pixelColor(face(Control::Command4)) ==
+            FaceOf(Control::Command4),
+        ReactionMs);
     const QRect frame = form.widget(Control::Frame1)->geometry();
     QVERIFY(PixelsOf(shot, picture, Color(expected::TitleBackground)) == 0);
     QCOMPARE(shot.pixelColor(frame.right() - 10, frame.bottom() - 10), LightGreen);

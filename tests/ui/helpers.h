@@ -15,7 +15,13 @@
 
 #include "forms_toolkit.h"
 #include "scripted_random.h"
+#include "test_state.h"
 #include "window.h"
+
+// How long a test waits for the window or the desktop to answer (exposure, a paint, a tick, the
+// screen reader's bus): milliseconds as a rule, seconds for a sanitizer build on a busy machine.
+// Every wait ends as soon as the answer comes.
+inline constexpr int ReactionMs = 60000;
 
 inline QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -29,21 +35,26 @@ inline QRect Rect(expected::Rect rect) {
   return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
-// The same draws on every run of a test, uniform in [0, 1).
-inline std::function<double()> SeededDraws(std::uint64_t seed) {
-  return [bits = std::mt19937_64(seed)]() mutable {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
-  };
-}
-
-// The caption a control must show; Label9's author line only by its start and its end.
-inline bool CaptionAgrees(const expected::ControlLook& look, const QString& shown) {
+// The caption a control must show; Label9's author line only by its start and its end. Once
+// `elapsed` seconds have been counted the clock's labels show them: a busy machine may deliver a
+// tick before a test looks at the window it has just opened.
+inline bool CaptionAgrees(const expected::ControlLook& look, const QString& shown, int elapsed) {
+  if (elapsed > 0 && look.control == Control::Label11)
+    return shown == QString::number(elapsed / 60);
+  if (elapsed > 0 && look.control == Control::Label13)
+    return shown == QString::number(elapsed % 60);
   if (look.control != Control::Label9) return shown == Text(look.caption);
   const QString start = Text(expected::AuthorLineStart);
   const QString end = Text(expected::AuthorLineEnd);
   return shown.size() > start.size() + end.size() && shown.startsWith(start) &&
          shown.endsWith(end) &&
          !shown.mid(start.size(), shown.size() - start.size() - end.size()).trimmed().isEmpty();
+}
+
+// The state but for the clock, which ticks on by itself while a test takes its steps.
+inline TestState Unclocked(TestState state) {
+  state.ElapsedSeconds = 0;
+  return state;
 }
 
 // For failure messages and test rows.

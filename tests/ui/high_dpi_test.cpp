@@ -125,7 +125,7 @@ class HighDpiTest : public QObject {
   void init() {
     form_ = std::make_unique<Form1>(random_);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
   }
 
   void cleanup() { form_.reset(); }

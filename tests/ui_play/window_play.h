@@ -1,18 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "play.h"
+#include "probe.h"
 
-// Plays lists of pupil events on a new Form1 as a pupil would, and on the reference model side by
-// side: mouse clicks where the controls are seen, Space on the focused Command4, ticks of the
-// window's own timer, and every message box closed by a click on its OK button. Checks the window
-// after every event. The window draws the seed's numbers, as the model does.
-//
-// Events the model finds unreachable are passed over, so any sublist of a run can be replayed.
-// With a trace, every played event adds a line: what the model saw it do.
-std::optional<Failure> PlayOnWindow(std::uint64_t seed, const std::vector<Event>& events,
-                                    std::string* trace = nullptr);
+// A new Form1 of this process under a play, as a pupil would use it: mouse clicks where the
+// controls are seen, Space on the focused Command4, ticks of the window's own timer, and every
+// message box closed by a click on its OK button. The window draws the seed's numbers, as the
+// model does.
+std::unique_ptr<WindowProbe> OpenQtWindow(std::uint64_t seed);

@@ -1,11 +1,11 @@
 // The random runs of a pupil from the model's play, on the real window: clicks, keys, ticks and
 // message boxes, a new window for every run.
 
-#include <QElapsedTimer>
 #include <QtTest>
 #include <cstdint>
 #include <string>
 
+#include "play.h"
 #include "qt/form1.h"
 #include "window_play.h"
 
@@ -21,11 +21,6 @@ void WithoutSizeHintWarnings(QtMsgType type, const QMessageLogContext& context,
                              const QString& message) {
   if (message == "This plugin does not support propagateSizeHints()") return;
   passOn(type, context, message);
-}
-
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-  const QByteArray value = qgetenv(name);
-  return value.isEmpty() ? fallback : value.toULongLong();
 }
 
 // Lists of the model play that reach, on the window, what its random runs reach only now and
@@ -69,36 +64,15 @@ class WindowPlayTest : public QObject {
   // and go on until UI_PLAY_EVENTS (8000) events have been played. The seeds are the model
   // play's: the same runs, on the window.
   void theWindowFollowsTheModelOnRandomRuns() {
-    const bool oneSeed = qEnvironmentVariableIsSet("UI_PLAY_SEED");
-    const std::uint64_t first =
-        oneSeed ? FromEnvironment("UI_PLAY_SEED", 0) : FromEnvironment("UI_PLAY_FIRST_SEED", 1);
-    const long long wanted =
-        oneSeed ? 1 : static_cast<long long>(FromEnvironment("UI_PLAY_EVENTS", 8000));
-    Coverage coverage;
-    QElapsedTimer clock;
-    clock.start();
-    std::uint64_t seed = first;
-    for (; coverage.events < wanted; ++seed) {
-      const std::vector<Event> events = Generate(seed, MaxRunEvents, coverage);
-      if (const auto failure = PlayOnWindow(seed, events)) {
-        QFAIL(Report(seed, events, *failure, PlayOnWindow, "UI_PLAY_SEED").c_str());
-      }
-    }
-    qInfo("played %lld events on the window in the runs of seeds %llu to %llu, %lld ms",
-          coverage.events, static_cast<unsigned long long>(first),
-          static_cast<unsigned long long>(seed - 1), static_cast<long long>(clock.elapsed()));
-    for (std::size_t s = 0; s < coverage.steps.size(); ++s) {
-      qInfo("  %lld x %s", coverage.steps[s], NameOf(static_cast<Step>(s)).data());
-    }
-    for (int grade = 2; grade <= 5; ++grade) {
-      qInfo("  %lld x grade %d", coverage.grades[static_cast<std::size_t>(grade)], grade);
-    }
+    const SeedRun run = PlaySeeds(OpenQtWindow, PlanFromEnvironment("UI_PLAY", 8000), MaxRunEvents);
+    if (run.failure) QFAIL(run.failure->c_str());
+    qInfo("%s", Summary(run).c_str());
   }
 
   void keptCasesStillPass() {
     for (const KeptCase& kept : KeptCases) {
       std::string trace;
-      const auto failure = PlayOnWindow(kept.seed, Parse(kept.events), &trace);
+      const auto failure = Play(OpenQtWindow, kept.seed, Parse(kept.events), &trace);
       QVERIFY2(!failure, (failure ? failure->what + "\n" + trace : trace).c_str());
       const std::string step = std::string("Command4-key: ") + kept.reaches + "; question 22 (";
       QVERIFY2(trace.find(step) != std::string::npos, trace.c_str());

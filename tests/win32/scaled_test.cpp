@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <random>
 
-#include "pupil.h"
 #include "scripted_random.h"
+#include "win32_pupil.h"
 #include "window.h"
+
+using win32ui::Form1;
 
 namespace {
 
@@ -20,11 +22,9 @@ TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
   const char* given = std::getenv("WIN32_TEST_DPI");
   ASSERT_NE(given, nullptr);
   const int dpi = std::atoi(given);
-  ScriptedRandom random({}, [bits = std::mt19937_64(3)]() mutable {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
-  });
+  ScriptedRandom random({}, SeededDraws(3));
   Form1 form(random);
-  Pupil pupil(form);
+  Win32Pupil pupil(form);
   form.Show();
   pupil.Settle();
 
@@ -56,13 +56,11 @@ TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
   }
 
   // The title picture grows with the scale; its lettering grows by the square of it.
-  // As soon as the screen shows the picture: the X server may lag behind Wine.
+  // As soon as the screen shows the picture.
   const expected::Rect picture = RectOf(form.control(Control::Picture1));
-  Shot shot = Shot::Of(form.window());
-  for (int tries = 0; tries < 100 && shot.Count(picture, expected::TitleLettering) == 0; ++tries) {
-    pupil.Settle();
-    shot = Shot::Of(form.window());
-  }
+  const Shot shot = ShotWhen(pupil, form.window(), [&](const Shot& seen) {
+    return seen.Count(picture, expected::TitleLettering) > 0;
+  });
   const char* version = std::getenv("WIN32_TEST_VERSION");
   shot.Save(std::string("win32-") + (version != nullptr ? version : "windows") + "-" + given +
             "dpi-open.bmp");

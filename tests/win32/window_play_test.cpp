@@ -4,17 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <bitset>
-#include <chrono>
-#include <cstdlib>
+#include <cstdio>
+#include <memory>
 #include <random>
 
 #include "play.h"
-#include "pupil.h"
 #include "scripted_random.h"
-#include "texts.h"
-#include "unicode.h"
+#include "win32_pupil.h"
 #include "window.h"
+
+using win32ui::Form1;
 
 namespace {
 
@@ -25,12 +24,8 @@ bool IsOption(Control control) {
          control == Control::Option3 || control == Control::Option4;
 }
 
-bool Places(Control control) {
-  return IsOption(control) || control == Control::Command4 || control == Control::Picture1;
-}
-
 // Shown within the window, whatever the window itself is: its own style and its container's.
-bool ShownInForm(Form1& form, HWND control) {
+bool ShownInForm(const Form1& form, HWND control) {
   for (HWND window = control; window != form.window(); window = GetParent(window)) {
     if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) == 0) return false;
   }
@@ -49,7 +44,7 @@ POINT AimAt(HWND control, std::mt19937_64& aim, bool option) {
 
 // Seen where it stands, inside the window's client area and not covered there: the middle of a
 // command button, an option button's mark.
-bool CanClick(Form1& form, HWND control, bool option) {
+bool CanClick(const Form1& form, HWND control, bool option) {
   if (!IsWindowVisible(form.window()) || !ShownInForm(form, control)) return false;
   RECT place;
   GetWindowRect(control, &place);
@@ -61,168 +56,126 @@ bool CanClick(Form1& form, HWND control, bool option) {
   return PtInRect(&client, at) && WindowFromPoint(at) == control;
 }
 
-std::optional<Failure> PlayOnWin32Window(std::uint64_t seed, const std::vector<Event>& events,
-                                         std::string* trace) {
-  DrawStream draws(seed);
-  ScriptedRandom random({}, [&draws] { return draws.Next(); });
-  Model model(seed);
-  Form1 form(random);
-  Pupil pupil(form, 2);
-  form.Show();
-  pupil.Settle();
-  std::mt19937_64 aim(seed ^ 0x5851F42D4C957F2D);
-  int ticksSeen = 0;
-  std::array<SIZE, Watched.size()> sizes{};
-  for (std::size_t i = 0; i < Watched.size(); ++i) {
-    const expected::Rect place = RectOf(form.control(Watched[i]));
-    sizes[i] = {place.width, place.height};
+BoxRead Read(const BoxSeen& box) {
+  std::optional<MsgBoxStyle> icon;
+  if (box.icon == LoadIconW(nullptr, IDI_INFORMATION)) icon = MsgBoxStyle::Information;
+  if (box.icon == LoadIconW(nullptr, IDI_QUESTION)) icon = MsgBoxStyle::Question;
+  return {box.title, box.text, icon, box.okOnly};
+}
+
+// A new Form1 of this process, shown, under the play.
+class Win32Probe final : public WindowProbe {
+ public:
+  explicit Win32Probe(std::uint64_t seed)
+      : draws_(seed),
+        random_({}, [this] { return draws_.Next(); }),
+        form_(random_),
+        pupil_(form_, 2),
+        aim_(seed ^ 0x5851F42D4C957F2D) {
+    form_.Show();
+    pupil_.Settle();
   }
 
-  const auto tick = [&] {
-    if (form.timerRunning()) SendMessageW(form.window(), WM_TIMER, Form1::Timer1Id, 0);
-  };
-  const auto check = [&](const std::vector<BoxSeen>& boxes) {
-    Verdict v("window");
-    v.Same("message boxes shown", static_cast<int>(boxes.size()), model.box ? 1 : 0);
-    if (boxes.size() == 1 && model.box) {
-      const BoxSeen& box = boxes.front();
-      v.Same("message box title", box.title, std::string(expected::AttentionTitle));
-      v.Same("message box text", box.text, std::string(model.box->prompt));
-      const bool question = model.box->style == MsgBoxStyle::Question;
-      v.Require(box.icon == LoadIconW(nullptr, question ? IDI_QUESTION : IDI_INFORMATION),
-                [] { return std::string("message box icon"); });
-      v.Same("message box with OK only", box.okOnly, true);
-    }
-    SameState(form.state(), model, v);
-    for (std::size_t i = 0; i < Watched.size(); ++i) {
-      const Control control = Watched[i];
-      const std::string name = NameOf(control);
-      const HWND window = form.control(control);
-      const Shown shown = Expected(model, control);
-      const std::string caption = control == Control::Picture1 ? "" : form.GetCaption(control);
-      v.Require(shown.caption.Matches(caption), [&] {
-        return name + " caption: window " + Text(caption) + ", model " + Text(shown.caption.Text());
-      });
-      v.Same(name + " shown", ShownInForm(form, window), shown.visible);
-      v.Same(name + " selected", form.GetValue(control), shown.selected);
-      if (Places(control)) {
-        const expected::Rect place = RectOf(window);
-        v.Same(name + " left", place.left, expected::Pixels(shown.left));
-        v.Same(name + " top", place.top, expected::Pixels(shown.top));
-        v.Same(name + " width", place.width, static_cast<int>(sizes[i].cx));
-        v.Same(name + " height", place.height, static_cast<int>(sizes[i].cy));
-      }
-    }
-    for (const MouseTarget& target : MouseTargets) {
-      v.Same(NameOf(target.control) + " within the mouse's reach",
-             CanClick(form, form.control(target.control), IsOption(target.control)),
-             Reachable(model, target.event));
-    }
-    const HWND command4 = form.control(Control::Command4);
-    v.Same("Command4 within the keyboard's reach",
-           IsWindowVisible(form.window()) && ShownInForm(form, command4) &&
-               IsWindowEnabled(command4) != 0,
-           Reachable(model, Event::Command4Key));
-    v.Same("Timer1 running", form.timerRunning(), TimerRunning(model) && !model.ended);
-    v.Same("window shown", IsWindowVisible(form.window()) != 0, !model.ended);
-    v.Same("program ended", pupil.Quit(), model.ended);
-    v.Same("draws taken", random.Taken(), model.draws.Taken());
-    v.Same("random source seeded", random.Seedings(), Started(model) ? 1 : 0);
-    v.Same("draws before the seeding", random.TakenBeforeSeeding(), 0);
-    if (!pupil.Trouble().empty()) v.Require(false, [&] { return pupil.Trouble(); });
-    return v.Failed();
-  };
+  const char* Side() const override { return "window"; }
 
-  if (auto failed = check({})) return Failure{-1, *failed};
-  std::size_t i = 0;
-  for (; i < events.size() && !model.ended; ++i) {
-    const Event event = events[i];
-    if (!StartsTurn(model, event)) continue;
-    const std::size_t last = TurnEnd(events, i);
-    const std::size_t ticksInBox = last - i;
-    if (ticksInBox > 0) {
-      pupil.WhileBoxOpen([&] {
-        for (std::size_t t = 0; t < ticksInBox; ++t) tick();
-      });
-    }
-    std::optional<std::string> failed;
-    try {
-      bool acted = false;
-      for (const MouseTarget& target : MouseTargets) {
-        if (target.event != event) continue;
-        pupil.ClickAt(AimAt(form.control(target.control), aim, IsOption(target.control)));
-        acted = true;
-      }
-      if (!acted && event == Event::Command4Key) {
-        SetFocus(form.control(Control::Command4));
-        pupil.Press(VK_SPACE);
-      } else if (!acted && event == Event::Tick) {
-        tick();
-        pupil.Settle();
-      }
-    } catch (const std::exception& error) {
-      failed = std::string("the window threw: ") + error.what();
-    }
-    pupil.WhileBoxOpen({});
-    const std::vector<BoxSeen> boxes = pupil.TakeBoxes();
-    ApplyTurn(model, events, i, last, [&](std::size_t at, Event taken, Step step) {
-      if (trace == nullptr) return;
-      *trace += "  " + Text(static_cast<int>(at) + 1) + ". " + std::string(NameOf(taken)) + ": " +
-                std::string(NameOf(step)) + "\n";
+  std::vector<BoxRead> Do(Event event, int ticksInBox) override {
+    pupil_.WhileBoxOpen([this, ticksInBox] {
+      for (int t = 0; t < ticksInBox; ++t) Tick();
     });
-    i = last;
-    // Ticks of the window's own timer while the run is played: one second each, as for the pupil.
-    const int late = pupil.RealTicks() - ticksSeen;
-    ticksSeen += late;
-    model.elapsed += late;
-    if (!failed) failed = check(boxes);
-    if (failed) return Failure{static_cast<int>(i), *failed};
-  }
-  if (model.ended) {
-    // Nothing that still reaches the window runs a handler: presses, a tick already due.
-    const TestState atTheEnd = form.state();
-    const int drawn = random.Taken();
-    for (Control button : {Control::Command2, Control::Command3, Control::Command4}) {
-      SendMessageW(form.control(button), BM_CLICK, 0, 0);
+    bool acted = false;
+    for (const MouseTarget& target : MouseTargets) {
+      if (target.event != event) continue;
+      pupil_.ClickAt(AimAt(form_.control(target.control), aim_, IsOption(target.control)));
+      acted = true;
     }
-    SendMessageW(form.window(), WM_TIMER, Form1::Timer1Id, 0);
-    pupil.Settle();
-    if (!(form.state() == atTheEnd) || !pupil.TakeBoxes().empty() || random.Taken() != drawn) {
-      return Failure{static_cast<int>(i) - 1, "the window ran a handler after the end"};
+    if (!acted && event == Event::Command4Key) {
+      SetFocus(form_.control(Control::Command4));
+      pupil_.Press(VK_SPACE);
+    } else if (!acted && event == Event::Tick) {
+      Tick();
+      pupil_.Settle();
     }
+    pupil_.WhileBoxOpen({});
+    return Boxes();
   }
-  return std::nullopt;
+
+  std::vector<BoxRead> PressAfterTheEnd() override {
+    const bool started = form_.state().StartCount != 0;
+    for (Control button :
+         {Control::Command1, Control::Command2, Control::Command3, Control::Command4}) {
+      if (button == Control::Command1 && started) continue;
+      SendMessageW(form_.control(button), BM_CLICK, 0, 0);
+    }
+    SendMessageW(form_.window(), WM_TIMER, Form1::Timer1Id, 0);
+    pupil_.Settle();
+    return Boxes();
+  }
+
+  int OwnTicks() override {
+    const int late = pupil_.RealTicks() - ticksSeen_;
+    ticksSeen_ += late;
+    return late;
+  }
+  std::string Trouble() override { return pupil_.Trouble(); }
+
+  const TestState& State() const override { return form_.state(); }
+  bool Shown(Control control) const override {
+    return control == Control::Form1 ? IsWindowVisible(form_.window()) != 0
+                                     : ShownInForm(form_, form_.control(control));
+  }
+  std::string Caption(Control control) const override {
+    return control == Control::Picture1 ? "" : form_.Caption(control);
+  }
+  bool Selected(Control option) const override { return form_.IsSelected(option); }
+  PlaceRead Place(Control control) const override {
+    const expected::Rect place = RectOf(form_.control(control));
+    return {place.left, place.top, place.width, place.height};
+  }
+  int FromTwips(int twips) const override { return expected::Pixels(twips); }
+  bool Clickable(Control control) const override {
+    return CanClick(form_, form_.control(control), IsOption(control));
+  }
+  bool ReachableByKey(Control control) const override {
+    const HWND window = form_.control(control);
+    return IsWindowVisible(form_.window()) && ShownInForm(form_, window) &&
+           IsWindowEnabled(window) != 0;
+  }
+  bool TimerRunning() const override { return form_.timerRunning(); }
+  bool Ended() const override { return pupil_.Quit(); }
+  int DrawsTaken() const override { return random_.Taken(); }
+  int Seedings() const override { return random_.Seedings(); }
+  int DrawsBeforeSeeding() const override { return random_.TakenBeforeSeeding(); }
+
+ private:
+  void Tick() {
+    if (form_.timerRunning()) SendMessageW(form_.window(), WM_TIMER, Form1::Timer1Id, 0);
+  }
+  std::vector<BoxRead> Boxes() {
+    std::vector<BoxRead> boxes;
+    for (const BoxSeen& box : pupil_.TakeBoxes()) boxes.push_back(Read(box));
+    return boxes;
+  }
+
+  DrawStream draws_;
+  ScriptedRandom random_;
+  Form1 form_;
+  Win32Pupil pupil_;
+  std::mt19937_64 aim_;
+  int ticksSeen_ = 0;
+};
+
+std::unique_ptr<WindowProbe> OpenWin32Window(std::uint64_t seed) {
+  return std::make_unique<Win32Probe>(seed);
 }
 
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-  const char* value = std::getenv(name);
-  return value == nullptr || *value == '\0' ? fallback : std::strtoull(value, nullptr, 10);
-}
-
-// UI_PLAY_SEED=s replays the one run of seed s; otherwise the runs of seeds from 1 on, until
-// UI_PLAY_EVENTS (1500) events have been played. The seeds are the model play's.
+// UI_PLAY_SEED=s replays the one run of seed s; otherwise the runs of seeds from
+// UI_PLAY_FIRST_SEED (1) on, until UI_PLAY_EVENTS (1500) events have been played. The seeds are
+// the model play's.
 TEST(Win32WindowPlay, TheWindowFollowsTheModelOnRandomRuns) {
-  const bool oneSeed = std::getenv("UI_PLAY_SEED") != nullptr;
-  const std::uint64_t first = oneSeed ? FromEnvironment("UI_PLAY_SEED", 0) : 1;
-  const long long wanted =
-      oneSeed ? 1 : static_cast<long long>(FromEnvironment("UI_PLAY_EVENTS", 1500));
-  Coverage coverage;
-  const auto started = std::chrono::steady_clock::now();
-  std::uint64_t seed = first;
-  for (; coverage.events < wanted; ++seed) {
-    const std::vector<Event> events = Generate(seed, MaxRunEvents, coverage);
-    if (const auto failure = PlayOnWin32Window(seed, events, nullptr)) {
-      FAIL() << Report(seed, events, *failure, PlayOnWin32Window, "UI_PLAY_SEED");
-    }
-  }
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - started);
-  std::printf("played %lld events in the runs of seeds %llu to %llu, %lld ms\n", coverage.events,
-              static_cast<unsigned long long>(first), static_cast<unsigned long long>(seed - 1),
-              static_cast<long long>(took.count()));
-  for (std::size_t s = 0; s < coverage.steps.size(); ++s) {
-    std::printf("  %lld x %s\n", coverage.steps[s], NameOf(static_cast<Step>(s)).data());
-  }
+  const SeedRun run =
+      PlaySeeds(OpenWin32Window, PlanFromEnvironment("UI_PLAY", 1500), MaxRunEvents);
+  if (run.failure) FAIL() << *run.failure;
+  std::printf("%s", Summary(run).c_str());
 }
 
 }  // namespace

@@ -2,32 +2,30 @@
 // independent record, the screen's pixels, and whole tests with real clicks and keys.
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
-#include <regex>
-#include <sstream>
 
 #include "bank.h"
-#include "pupil.h"
 #include "scripted_random.h"
 #include "texts.h"
-#include "unicode.h"
+#include "ticks.h"
+#include "win32/unicode.h"
+#include "win32_pupil.h"
 #include "window.h"
+
+using win32ui::Form1;
 
 namespace {
 
 using expected::Colour;
 using expected::ControlLook;
 using expected::Kind;
-
-std::function<double()> SeededDraws(std::uint64_t seed) {
-  return [bits = std::mt19937_64(seed)]() mutable {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(bits);
-  };
-}
 
 Colour ColourOf(COLORREF colour) {
   return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
@@ -49,23 +47,50 @@ std::string ShotName(const char* what) {
   return std::string("win32-") + (version != nullptr ? version : "windows") + "-" + what + ".bmp";
 }
 
-// The lines that the asset script writes into the title picture.
+// The title picture's lines, one to a line.
 std::string TitlePictureLines() {
-  std::ifstream script(ASSETS_DIR "/make-assets.sh");
-  std::stringstream text;
-  text << script.rdbuf();
-  std::smatch lines;
-  const std::string all = text.str();
-  if (!std::regex_search(all, lines, std::regex("\nlines=\\(([^)]*)\\)"))) return {};
   std::string joined;
-  const std::string list = lines[1];
-  const std::regex quoted("\"([^\"]*)\"");
-  for (auto line = std::sregex_iterator(list.begin(), list.end(), quoted);
-       line != std::sregex_iterator(); ++line) {
+  for (std::string_view line : expected::TitleLines) {
     if (!joined.empty()) joined += '\n';
-    joined += (*line)[1].str();
+    joined += line;
   }
   return joined;
+}
+
+// From the first to the last column that holds a pixel of `colour` within `area`; 0 where none.
+int SpanOf(const Shot& shot, expected::Rect area, Colour colour) {
+  int first = area.width;
+  int last = -1;
+  for (int x = 0; x < area.width; ++x) {
+    for (int y = 0; y < area.height; ++y) {
+      if (shot.At(area.left + x, area.top + y) != colour) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return last < first ? 0 : last - first + 1;
+}
+
+// How wide `text` is in the recorded font, at 96 DPI.
+int TextWidth(const std::string& text, const expected::Font& font) {
+  const HFONT made = CreateFontW(-font.pixels, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+                                 RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH, Wide(font.family).c_str());
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, made);
+  const std::wstring wide = Wide(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(made);
+  return size.cx;
+}
+
+// The state but for the clock, which ticks on by itself while a test takes its steps.
+TestState Unclocked(TestState state) {
+  state.ElapsedSeconds = 0;
+  return state;
 }
 
 Control OptionOf(int slot) {
@@ -107,26 +132,19 @@ class Win32Window : public ::testing::Test {
     return painted;
   }
 
-  // The screen as soon as it shows what the window has drawn: the X server may lag behind Wine on
-  // a loaded machine.
+  // The screen as soon as it shows what the window has drawn.
   template <typename Ready>
   Shot ShotWhen(Ready ready) {
-    Shot shot = Shot::Of(form_.window());
-    for (int tries = 0; tries < 100 && !ready(shot); ++tries) {
-      pupil_.Settle();
-      shot = Shot::Of(form_.window());
-    }
-    return shot;
+    return ::ShotWhen(pupil_, form_.window(), ready);
   }
 
   bool Shows(int n) const {
-    return form_.GetCaption(Control::Label6) == std::to_string(n) &&
-           form_.state().QuestionNumber == n;
+    return form_.Caption(Control::Label6) == std::to_string(n) && form_.state().QuestionNumber == n;
   }
 
   ScriptedRandom random_{{}, SeededDraws(7)};
   Form1 form_{random_};
-  Pupil pupil_{form_};
+  Win32Pupil pupil_{form_};
 };
 
 TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
@@ -153,8 +171,15 @@ TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
           line.size() > expected::AuthorLineStart.size() + expected::AuthorLineEnd.size() + 1)
           << line;
     } else {
-      EXPECT_EQ(form_.GetCaption(look.control), look.caption);
-      EXPECT_EQ(TextOf(control), look.caption);
+      // Once a second has been counted the clock's labels show it: a busy machine may deliver a
+      // tick before the test looks at the window it has just opened.
+      const int elapsed = form_.state().ElapsedSeconds;
+      const std::string caption =
+          elapsed > 0 && look.control == Control::Label11   ? std::to_string(elapsed / 60)
+          : elapsed > 0 && look.control == Control::Label13 ? std::to_string(elapsed % 60)
+                                                            : std::string(look.caption);
+      EXPECT_EQ(form_.Caption(look.control), caption);
+      EXPECT_EQ(TextOf(control), caption);
     }
 
     LOGFONTW font{};
@@ -182,7 +207,7 @@ TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
       case Kind::OptionButton:
         EXPECT_EQ(style & BS_TYPEMASK, BS_AUTORADIOBUTTON);
         EXPECT_EQ((style & WS_GROUP) != 0, look.control == Control::Option1) << "one group";
-        EXPECT_FALSE(form_.GetValue(look.control));
+        EXPECT_FALSE(form_.IsSelected(look.control));
         break;
       case Kind::CommandButton:
         EXPECT_NE(style & BS_TYPEMASK, BS_DEFPUSHBUTTON) << "no default button";
@@ -291,8 +316,8 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
   EXPECT_TRUE(Shows(1));
   EXPECT_FALSE(IsWindowVisible(Of(Control::Command1)));
   EXPECT_TRUE(IsWindowVisible(Of(Control::Command4)));
-  EXPECT_EQ(form_.GetCaption(Control::Label8), expected::OutOfQuestions);
-  EXPECT_EQ(form_.GetCaption(Control::Frame1), expected::FrameCaption);
+  EXPECT_EQ(form_.Caption(Control::Label8), expected::OutOfQuestions);
+  EXPECT_EQ(form_.Caption(Control::Frame1), expected::FrameCaption);
   EXPECT_EQ(RectOf(Of(Control::Picture1)).left, expected::OutOfSightPixels.left);
 
   pupil_.Click(Control::Command2);
@@ -308,21 +333,22 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
     const int right = RightSlot();
     const int chosen = n <= 2 ? right % 4 + 1 : right;
     pupil_.Click(OptionOf(chosen));
-    for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(form_.GetValue(OptionOf(slot)), slot == chosen);
+    for (int slot = 1; slot <= 4; ++slot)
+      EXPECT_EQ(form_.IsSelected(OptionOf(slot)), slot == chosen);
     if (n == 1) Shot::Of(form_.window()).Save(ShotName("started"));
     pupil_.Click(Control::Command2);
     noBox();
-    EXPECT_EQ(form_.GetCaption(Control::Label7), expected::AnswerAccepted);
-    EXPECT_EQ(form_.GetCaption(Control::Label4), std::to_string(std::min(n, 2)));
+    EXPECT_EQ(form_.Caption(Control::Label7), expected::AnswerAccepted);
+    EXPECT_EQ(form_.Caption(Control::Label4), std::to_string(std::min(n, 2)));
     if (n == 5) break;
     pupil_.Click(Control::Command4);
     noBox();
     EXPECT_TRUE(Shows(n + 1));
-    for (int slot = 1; slot <= 4; ++slot) EXPECT_FALSE(form_.GetValue(OptionOf(slot)));
+    for (int slot = 1; slot <= 4; ++slot) EXPECT_FALSE(form_.IsSelected(OptionOf(slot)));
   }
   pupil_.Click(Control::Command3);
   box(expected::ShowTheTeacher);
-  EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(3));
+  EXPECT_EQ(form_.Caption(Control::Label14), expected::GradeText(3));
   EXPECT_TRUE(IsWindowVisible(Of(Control::Label14)));
   EXPECT_FALSE(IsWindowVisible(Of(Control::Command4)));
   EXPECT_FALSE(IsWindowVisible(Of(Control::Label7)));
@@ -391,9 +417,147 @@ TEST_F(Win32Window, WhatTheScreenShows) {
     place.left += frame.left;
     place.top += frame.top;
     EXPECT_GT(started.Count(place, expected::DarkGreen), 20) << NameOf(option);
+    // In the option's own font, whatever the theme's is: its caption as wide as that font draws it.
+    const int width = TextWidth(form_.Caption(option), *expected::Look(option).font);
+    const int span = SpanOf(started, place, expected::DarkGreen);
+    EXPECT_LE(span, width) << NameOf(option);
+    EXPECT_GE(span, width - 4) << NameOf(option);
     EXPECT_EQ(started.At(place.left + place.width - 3, place.top + 2), expected::LightGreen);
   }
   EXPECT_EQ(at(started, face(Control::Command4)), expected::ButtonGreen);
+}
+
+// What a screen reader asks the window's accessible objects: each control's description, the
+// title picture's text; and what it is told to read out at once while a pupil takes a test.
+// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers give from Windows 8 on.
+constexpr DWORD LiveRegionChanged = 0x8019;
+
+std::vector<std::string>& ReadOut() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+std::string NameOf(IAccessible* object, VARIANT child) {
+  BSTR name = nullptr;
+  if (object->get_accName(child, &name) != S_OK || name == nullptr) return "(no name)";
+  const std::string found = Utf8(name);
+  SysFreeString(name);
+  return found;
+}
+
+void CALLBACK Heard(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  IAccessible* accessible = nullptr;
+  VARIANT which;
+  if (AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child),
+                                &accessible, &which) != S_OK) {
+    ReadOut().push_back("(no object)");
+    return;
+  }
+  ReadOut().push_back(NameOf(accessible, which));
+  accessible->Release();
+}
+
+TEST_F(Win32Window, WhatAScreenReaderIsTold) {
+  const std::map<Control, std::string> described = {
+      {Control::Label4, "число ошибок"},   {Control::Label6, "номер вопроса"},
+      {Control::Label8, "всего вопросов"}, {Control::Label11, "минуты"},
+      {Control::Label13, "секунды"},       {Control::Label14, "оценка"}};
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  for (const ControlLook& look : expected::Controls) {
+    SCOPED_TRACE(NameOf(look.control));
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(Of(look.control), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+              S_OK);
+    BSTR description = nullptr;
+    const HRESULT told = object->get_accDescription(self, &description);
+    const auto wanted = described.find(look.control);
+    if (wanted != described.end()) {
+      ASSERT_EQ(told, S_OK);
+      EXPECT_EQ(Utf8(description), wanted->second);
+      // The rest as the system's own object of the control tells it.
+      IAccessible* standard = nullptr;
+      ASSERT_EQ(CreateStdAccessibleObject(Of(look.control), OBJID_CLIENT, __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&standard)),
+                S_OK);
+      VARIANT role{};
+      VARIANT standardRole{};
+      ASSERT_EQ(object->get_accRole(self, &role), S_OK);
+      ASSERT_EQ(standard->get_accRole(self, &standardRole), S_OK);
+      EXPECT_EQ(role.lVal, standardRole.lVal);
+      EXPECT_EQ(NameOf(object, self), NameOf(standard, self));
+      standard->Release();
+      HWND window = nullptr;
+      EXPECT_EQ(WindowFromAccessibleObject(object, &window), S_OK);
+      EXPECT_EQ(window, Of(look.control));
+    } else {
+      EXPECT_TRUE(told != S_OK || description == nullptr || SysStringLen(description) == 0);
+    }
+    SysFreeString(description);
+    if (look.control == Control::Picture1) {
+      EXPECT_EQ(NameOf(object, self), TitlePictureLines());
+    }
+    object->Release();
+  }
+
+  const HWINEVENTHOOK hook = SetWinEventHook(LiveRegionChanged, LiveRegionChanged, nullptr, Heard,
+                                             GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  ReadOut().clear();
+  std::vector<std::string> expected;
+  const auto question = [&] {
+    const TestState& s = form_.state();
+    return expected::Bank()
+        .at(static_cast<std::size_t>(s.QuestionOrder[s.QuestionNumber]) - 1)
+        .questionText;
+  };
+  const std::string errors = std::string(expected::Look(Control::Label3).caption) + " ";
+  pupil_.Click(Control::Command1);
+  expected.push_back(question());
+  for (int n = 1; n <= 5; ++n) {
+    // One wrong answer: 4 of 5 is grade 4.
+    pupil_.Click(OptionOf(n == 1 ? RightSlot() % 4 + 1 : RightSlot()));
+    pupil_.Click(Control::Command2);
+    expected.push_back(errors + "1");
+    if (n == 5) break;
+    pupil_.Click(Control::Command4);
+    expected.push_back(question());
+  }
+  pupil_.Click(Control::Command3);
+  ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
+  expected.push_back(std::string(expected::GradeText(4)));
+  pupil_.Settle();
+  UnhookWinEvent(hook);
+  EXPECT_EQ(ReadOut(), expected);
+  // Seen by a reader, of no size to a pupil.
+  EXPECT_TRUE(IsWindowVisible(form_.announcer()));
+  EXPECT_EQ(RectOf(form_.announcer()).width * RectOf(form_.announcer()).height, 0);
+}
+
+// A hidden or disabled button takes no click, by message or by mouse: no handler runs.
+TEST_F(Win32Window, HiddenAndDisabledButtonsTakeNoClick) {
+  pupil_.Click(Control::Command1);
+  ASSERT_TRUE(Shows(1));
+  ASSERT_FALSE(IsWindowVisible(Of(Control::Command1)));
+  form_.runtime().SetEnabled(Control::Command2, false);
+  ASSERT_FALSE(IsWindowEnabled(Of(Control::Command2)));
+  const TestState before = form_.state();
+  SendMessageW(Of(Control::Command1), BM_CLICK, 0, 0);
+  SendMessageW(Of(Control::Command2), BM_CLICK, 0, 0);
+  // As a button would tell it, were the system to let it.
+  for (Control button : {Control::Command1, Control::Command2}) {
+    SendMessageW(form_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Of(button)), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Of(button)));
+  }
+  pupil_.Click(Control::Command2);
+  pupil_.Settle();
+  EXPECT_EQ(form_.state(), before);
+  EXPECT_TRUE(pupil_.TakeBoxes().empty());
+  form_.runtime().SetEnabled(Control::Command2, true);
+  pupil_.Click(Control::Command2);
+  EXPECT_EQ(pupil_.TakeBoxes().size(), 1u) << "enabled again, it takes clicks";
 }
 
 // At the last question Command4 stands out of sight and out of the mouse's reach; from the
@@ -427,10 +591,10 @@ TEST_F(Win32Window, TheLastQuestion) {
   SetFocus(next);
   pupil_.Press(VK_SPACE);
   EXPECT_TRUE(pupil_.TakeBoxes().empty());
-  EXPECT_EQ(form_.state(), checked);
+  EXPECT_EQ(Unclocked(form_.state()), Unclocked(checked));
   pupil_.Click(Control::Command3);
   ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
-  EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(5));
+  EXPECT_EQ(form_.Caption(Control::Label14), expected::GradeText(5));
 }
 
 // Tab and Shift+Tab in the table's order over what is shown; Space and Enter press the button
@@ -451,7 +615,7 @@ TEST_F(Win32Window, TheKeyboard) {
   ASSERT_EQ(GetFocus(), Of(Control::Picture1));
   for (WORD key : {VK_RETURN, VK_ESCAPE, VK_SPACE}) pupil_.Press(key);
   EXPECT_TRUE(pupil_.TakeBoxes().empty());
-  EXPECT_EQ(form_.state(), TestState{});
+  EXPECT_EQ(Unclocked(form_.state()), TestState{});
   EXPECT_FALSE(pupil_.Quit());
 
   pupil_.Press(VK_TAB);
@@ -471,14 +635,14 @@ TEST_F(Win32Window, TheKeyboard) {
     const HWND right = Of(OptionOf(RightSlot()));
     for (int steps = 0; steps < 4 && GetFocus() != right; ++steps) pupil_.Press(VK_DOWN);
     EXPECT_EQ(GetFocus(), right);
-    EXPECT_TRUE(form_.GetValue(OptionOf(RightSlot())));
+    EXPECT_TRUE(form_.IsSelected(OptionOf(RightSlot())));
     pupil_.Press(VK_RETURN);
     pupil_.Press(VK_ESCAPE);
     EXPECT_TRUE(pupil_.TakeBoxes().empty());
     presses = 0;
     while (GetFocus() != Of(Control::Command2) && presses++ < 8) pupil_.Press(VK_TAB);
     pupil_.Press(VK_RETURN);
-    EXPECT_EQ(form_.GetCaption(Control::Label7), expected::AnswerAccepted);
+    EXPECT_EQ(form_.Caption(Control::Label7), expected::AnswerAccepted);
     if (n == 5) break;
     presses = 0;
     while (GetFocus() != Of(Control::Command4) && presses++ < 8) pupil_.Press(VK_TAB);
@@ -490,7 +654,7 @@ TEST_F(Win32Window, TheKeyboard) {
   while (GetFocus() != Of(Control::Command3) && presses++ < 8) pupil_.Press(VK_TAB);
   pupil_.Press(VK_RETURN);
   ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
-  EXPECT_EQ(form_.GetCaption(Control::Label14), expected::GradeText(5));
+  EXPECT_EQ(form_.Caption(Control::Label14), expected::GradeText(5));
   EXPECT_EQ(GetFocus(), Of(Control::Command3)) << "back from the message box";
   pupil_.Press(VK_SPACE);
   EXPECT_TRUE(pupil_.Quit());
@@ -505,7 +669,7 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
     SCOPED_TRACE(phase);
     ScriptedRandom random({}, SeededDraws(11));
     Form1 form(random);
-    Pupil pupil(form);
+    Win32Pupil pupil(form);
     form.Show();
     pupil.Settle();
     if (phase == Running || phase == Graded) pupil.Click(Control::Command1);
@@ -541,18 +705,29 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
   }
 }
 
-// The window's own timer: about one tick a second, each advancing the clock by one.
-TEST_F(Win32Window, TheClockTicksEverySecond) {
-  EXPECT_EQ(form_.GetCaption(Control::Label11), "");
-  const DWORD start = GetTickCount();
-  while (pupil_.RealTicks() < 2 && GetTickCount() - start < 5000) pupil_.Settle();
-  const DWORD took = GetTickCount() - start;
-  EXPECT_EQ(pupil_.RealTicks(), 2);
-  EXPECT_GE(took, 1500u);
-  EXPECT_LE(took, 3000u);
-  EXPECT_EQ(form_.state().ElapsedSeconds, 2);
-  EXPECT_EQ(form_.GetCaption(Control::Label11), "0");
-  EXPECT_EQ(form_.GetCaption(Control::Label13), "2");
+// The window's own timer against the second, over half a minute: Timer1 enabled anew at a
+// moment the test knows, as the window opens with it; each tick it delivers is a second on the
+// clock.
+TEST_F(Win32Window, TheClockKeepsToTheSecond) {
+  form_.runtime().SetEnabled(Control::Timer1, false);
+  pupil_.Settle();
+  const std::size_t before = pupil_.TickTimes().size();
+  const ticks::Clock::time_point from = ticks::Clock::now();
+  form_.runtime().SetEnabled(Control::Timer1, true);
+  const ticks::Clock::time_point to = ticks::Clock::now();
+  const auto patience = to + std::chrono::seconds(ticks::Watched) + ticks::Patience;
+  while (pupil_.TickTimes().size() - before < ticks::Watched && ticks::Clock::now() < patience) {
+    pupil_.Settle();
+  }
+  const std::vector<ticks::Clock::time_point> seen(pupil_.TickTimes().begin() + before,
+                                                   pupil_.TickTimes().end());
+  const std::string fault = ticks::Fault(from, to, seen, ticks::Ms(expected::TimerIntervalMs));
+  ASSERT_EQ(fault, "");
+  std::printf("%s\n", ticks::Describe(from, seen).c_str());
+  const int elapsed = pupil_.RealTicks();
+  EXPECT_EQ(form_.state().ElapsedSeconds, elapsed);
+  EXPECT_EQ(form_.Caption(Control::Label11), std::to_string(elapsed / 60));
+  EXPECT_EQ(form_.Caption(Control::Label13), std::to_string(elapsed % 60));
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Qt's device-independent pixels are those of a 96 dpi screen.
+int Pixels(int twips) { return form1::Pixels(twips, 96); }
+
 QColor ToQColor(Rgb color) { return QColor(color.red, color.green, color.blue); }
 
 // Every size in points is a whole number of pixels at 96 dots per inch, the scale of the places:
@@ -208,8 +211,6 @@ void SetUpLook() {
   // frame, and the menu entry's icon theme has the larger ones.
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Icon())));
 }
-
-int Pixels(int twips) { return form1::Pixels(twips, 96); }
 
 Form1::Form1(RandomSource& random)
     : runtime_(*this, random),

@@ -17,9 +17,6 @@ class Announcement;
 // missing ones and the icon. Call once, after the QApplication and before Form1.
 void SetUpLook();
 
-// Twips to Qt's device-independent pixels.
-int Pixels(int twips);
-
 // The program's one window on Qt Widgets: builds its controls from Form1Controls, draws what the
 // runtime tells it and hands it the pupil's clicks and the timer's ticks. Its random numbers come
 // from `random`, which outlives it.

@@ -1,14 +1,20 @@
-#include "form1.h"
+#include "win32/form1.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <uxtheme.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
-#include "resources.h"
-#include "unicode.h"
+#include "form1_rules.h"
+#include "win32/accessible.h"
+#include "win32/resources.h"
+#include "win32/unicode.h"
+
+namespace win32ui {
 
 namespace {
 
@@ -18,32 +24,22 @@ constexpr int FirstControlId = 100;
 
 int IdOf(Control control) { return FirstControlId + static_cast<int>(control); }
 
-int Pixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
+// Windows 8's event, raised on 7 as well: a reader that knows it reads it there too.
+constexpr DWORD LiveRegionChanged = 0x8019;
+
+// What a screen reader says of a control besides its caption; empty where nothing.
+std::wstring DescriptionOf(Control control) {
+  const form1::Spoken* spoken = form1::SpokenOf(control);
+  return spoken == nullptr ? std::wstring() : Wide(spoken->description);
+}
+
+int Pixels(int twips, UINT dpi) { return form1::Pixels(twips, static_cast<int>(dpi)); }
 
 COLORREF ColorOf(Rgb color) { return RGB(color.red, color.green, color.blue); }
 
-// Buttons and group boxes read "&" as an access key. No caption has one, so every "&" is shown.
-std::wstring WithoutAccessKeys(std::string_view text) {
-  std::wstring shown;
-  for (wchar_t c : Wide(text)) {
-    shown += c;
-    if (c == L'&') shown += L'&';
-  }
-  return shown;
-}
-
-// A caption as the control's class shows it.
+// A caption as the control's class shows it: buttons and group boxes read "&" as an access key.
 std::wstring Shown(Kind kind, std::string_view text) {
-  return kind == Kind::Frame || kind == Kind::OptionButton ? WithoutAccessKeys(text) : Wide(text);
-}
-
-std::string FromWithoutAccessKeys(std::wstring_view shown) {
-  std::wstring text;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    text += shown[i];
-    if (shown[i] == L'&' && i + 1 < shown.size() && shown[i + 1] == L'&') ++i;
-  }
-  return Utf8(text);
+  return Wide(kind == Kind::Label ? std::string(text) : form1::EscapeAccessKeys(text));
 }
 
 // What Windows 7 lacks is looked up at run time: per-monitor DPI came with Windows 10.
@@ -101,8 +97,10 @@ DWORD StyleOf(const ControlRow& row) {
 
 }  // namespace
 
-Form1::Form1(RandomSource& random) : random_(random) {
+Form1::Form1(RandomSource& random) : runtime_(*this, random) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
+  // Screen readers reach the described controls' objects through COM.
+  com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   dpi_ = DpiOf(nullptr);
   background_ = CreateSolidBrush(ColorOf(Form1BackColor));
   title_ = static_cast<HBITMAP>(
@@ -123,7 +121,9 @@ Form1::Form1(RandomSource& random) : random_(random) {
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = background_;
   windowClass.lpszClassName = WindowClass;
-  RegisterClassExW(&windowClass);
+  registered_ = RegisterClassExW(&windowClass) != 0;
+  // Another window procedure would be given this window's messages.
+  if (!registered_) return;
 
   const auto outer = [](UINT dpi) {
     const RECT client{Pixels(Form1ScreenLeft, dpi), Pixels(Form1ScreenTop, dpi),
@@ -132,13 +132,17 @@ Form1::Form1(RandomSource& random) : random_(random) {
     return WindowRectFor(client, WindowStyle, dpi);
   };
   RECT place = outer(dpi_);
-  CreateWindowExW(0, WindowClass, Wide(Form1Caption).c_str(), WindowStyle, place.left, place.top,
-                  place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance,
-                  this);
+  window_ = CreateWindowExW(0, WindowClass, Wide(Form1Caption).c_str(), WindowStyle, place.left,
+                            place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                            nullptr, instance, this);
+  if (window_ == nullptr) return;
 
   At(Control::Form1) = {nullptr, window_, 0, 0, Form1BackColor, nullptr};
   // Under Wine each later move, restacking or caption of a child is another call to its server.
   for (const ControlRow* row : CreationOrder()) Create(*row);
+  // Shown but of no size: a screen reader passes over what is hidden, a pupil sees nothing.
+  announcer_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0,
+                               window_, nullptr, instance, nullptr);
   // On a monitor of another scale than the system's, the window learns its own only now.
   if (const UINT dpi = DpiOf(window_); dpi != dpi_) {
     place = outer(dpi);
@@ -146,12 +150,12 @@ Form1::Form1(RandomSource& random) : random_(random) {
                  place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Scale(dpi);
   }
-  SetEnabled(Control::Timer1, true);
+  DrawEnabled(Control::Timer1, true);
 }
 
 Form1::~Form1() {
-  DestroyWindow(window_);
-  UnregisterClassW(WindowClass, GetModuleHandleW(nullptr));
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (registered_) UnregisterClassW(WindowClass, GetModuleHandleW(nullptr));
   for (const auto& [key, font] : fonts_) DeleteObject(font);
   for (const ControlWindow& control : controls_) {
     if (control.brush != nullptr) DeleteObject(control.brush);
@@ -160,22 +164,18 @@ Form1::~Form1() {
   DeleteObject(title_);
   DestroyIcon(icon_);
   DestroyIcon(smallIcon_);
+  if (com_) CoUninitialize();
 }
 
 // Each child is made in its final place, size, caption and font, and lies beneath those made
-// before it: of two overlapping controls the later row lies above, and labels lie beneath all
-// others. The options come after their frame.
+// before it: the top of the stacking first. The options come after their frame.
 std::vector<const ControlRow*> Form1::CreationOrder() {
   std::vector<const ControlRow*> order;
-  for (bool labels : {false, true}) {
-    for (auto row = Form1Controls.rbegin(); row != Form1Controls.rend(); ++row) {
-      if ((row->kind == Kind::Label) == labels && row->container == Control::Form1) {
-        order.push_back(&*row);
-      }
+  for (Control container : {Control::Form1, Control::Frame1}) {
+    const std::vector<Control> stacking = form1::StackingBottomToTop(container);
+    for (auto control = stacking.rbegin(); control != stacking.rend(); ++control) {
+      order.push_back(FindControlRow(*control));
     }
-  }
-  for (const ControlRow& row : Form1Controls) {
-    if (row.container != Control::Form1) order.push_back(&row);
   }
   return order;
 }
@@ -194,10 +194,13 @@ void Form1::Create(const ControlRow& row) {
   const Rgb background = row.background.value_or(Form1BackColor);
   At(row.control) = {&row,    window,     row.left,
                      row.top, background, CreateSolidBrush(ColorOf(background))};
-  // With visual styles the group box and the options would draw their text in the theme's colour,
-  // not in the table's; the classic look draws it in the colour the window gives.
-  if (row.kind == Kind::Frame || row.kind == Kind::OptionButton) SetWindowTheme(window, L"", L"");
-  if (row.kind == Kind::Frame || row.kind == Kind::CommandButton) {
+  // With visual styles the group box and the options would draw their text in the theme's colour
+  // (under Wine in its font too), not in the table's. A class list that names no theme's class
+  // gives them the classic look, in the colour and font the window gives; Wine reads empty names
+  // as none given and keeps the theme.
+  if (row.kind == Kind::Frame || row.kind == Kind::OptionButton) SetWindowTheme(window, L" ", L" ");
+  if (row.kind == Kind::Frame || row.kind == Kind::CommandButton ||
+      !DescriptionOf(row.control).empty()) {
     SetWindowSubclass(window, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
   // Not drawn yet: the window is shown only once every control is made.
@@ -228,7 +231,7 @@ void Form1::Place(const ControlWindow& control) {
 HFONT Form1::FontOf(const FontSpec& given) {
   HFONT& font = fonts_[{given.family, given.points, given.bold}];
   if (font == nullptr) {
-    const int height = static_cast<int>(std::lround(given.points * dpi_ / 72));
+    const int height = form1::FontPixels(given.points, static_cast<int>(dpi_));
     font = CreateFontW(-height, 0, 0, 0, given.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, Wide(given.family).c_str());
@@ -263,7 +266,8 @@ LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
   return form->Handle(message, wParam, lParam);
 }
 
-// Frame1 is the options' parent, and command buttons take a double click as a second click.
+// Frame1 is the options' parent, command buttons take a double click as a second click, and a
+// described control tells a screen reader its description.
 LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR, DWORD_PTR form) {
   auto* self = reinterpret_cast<Form1*>(form);
@@ -284,6 +288,18 @@ LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_LBUTTONDBLCLK:
       if (window == self->At(Control::Frame1).window) break;
       return DefSubclassProc(window, WM_LBUTTONDOWN, wParam, lParam);
+    case WM_GETOBJECT: {
+      if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) break;
+      const ControlWindow* control = self->Find(window);
+      if (control == nullptr) break;
+      if (std::wstring description = DescriptionOf(control->row->control); !description.empty()) {
+        if (const LRESULT object = DescribedObject(window, wParam, std::move(description));
+            object > 0) {
+          return object;
+        }
+      }
+      break;
+    }
     default:
       break;
   }
@@ -294,13 +310,14 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {
-        if (const ControlWindow* control = Find(reinterpret_cast<HWND>(lParam))) {
-          if (Handler handler = ClickHandlerOf(control->row->control)) Run(handler);
+        const ControlWindow* control = Find(reinterpret_cast<HWND>(lParam));
+        if (control != nullptr && control->row->kind == Kind::CommandButton) {
+          runtime_.Click(control->row->control);
         }
       }
       return 0;
     case WM_TIMER:
-      if (wParam == Timer1Id) Run(Timer1_Timer);
+      if (wParam == Timer1Id) runtime_.Tick();
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -338,7 +355,8 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      Close();
+      runtime_.Closed();
+      CloseWindow();
       return 0;
     default:
       break;
@@ -468,19 +486,10 @@ bool Form1::TranslateKey(const MSG& message) {
 // The dialog manager's Tab follows the stacking; this one the tab order, passing over labels, the
 // frame and whatever is hidden. The four options are one stop: the selected one, or the first.
 void Form1::Focus(int step) {
-  std::vector<const ControlRow*> order;
-  for (const ControlRow& row : Form1Controls) order.push_back(&row);
-  std::ranges::sort(order, {}, &ControlRow::tabIndex);
-
   std::vector<std::vector<HWND>> stops;
-  for (const ControlRow* row : order) {
-    if (row->kind == Kind::Label || row->kind == Kind::Frame) continue;
-    if (row->kind == Kind::OptionButton && !stops.empty() &&
-        Find(stops.back().front())->row->kind == Kind::OptionButton) {
-      stops.back().push_back(At(row->control).window);
-    } else {
-      stops.push_back({At(row->control).window});
-    }
+  for (const std::vector<Control>& stop : form1::TabStops()) {
+    stops.emplace_back();
+    for (Control control : stop) stops.back().push_back(At(control).window);
   }
   const auto target = [](const std::vector<HWND>& stop) -> HWND {
     HWND first = nullptr;
@@ -526,56 +535,47 @@ void Form1::MoveWithinOptions(int step) {
   SendMessageW(next, BM_CLICK, 0, 0);
 }
 
-void Form1::SetCaption(Control control, std::string_view text) {
+void Form1::DrawCaption(Control control, std::string_view text) {
   const ControlWindow& target = At(control);
-  if (target.row->kind != Kind::PictureBox) {
-    SetWindowTextW(target.window, Shown(target.row->kind, text).c_str());
-  }
+  SetWindowTextW(target.window, Shown(target.row->kind, text).c_str());
 }
 
-std::string Form1::GetCaption(Control control) const {
+std::string Form1::Caption(Control control) const {
   const ControlWindow& target = At(control);
   switch (target.row->kind) {
     case Kind::Label:
-    case Kind::CommandButton:
       return Utf8(WindowText(target.window));
     case Kind::Frame:
     case Kind::OptionButton:
-      return FromWithoutAccessKeys(WindowText(target.window));
+    case Kind::CommandButton:
+      return form1::UnescapeAccessKeys(Utf8(WindowText(target.window)));
     case Kind::PictureBox:
       break;
   }
   return {};
 }
 
-bool Form1::GetValue(Control control) const {
-  return At(control).row->kind == Kind::OptionButton &&
-         SendMessageW(At(control).window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+bool Form1::IsSelected(Control option) const {
+  return SendMessageW(At(option).window, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void Form1::SetValue(Control control, bool value) {
-  const ControlWindow& target = At(control);
-  if (target.row->kind == Kind::CommandButton) {
-    // Runs at once, also while the button is hidden.
-    if (value) Run(ClickHandlerOf(control));
-    return;
-  }
-  if (value) {
+void Form1::DrawSelected(Control option, bool selected) {
+  if (selected) {
     CheckRadioButton(At(Control::Frame1).window, IdOf(Control::Option1), IdOf(Control::Option4),
-                     IdOf(control));
+                     IdOf(option));
   } else {
-    SendMessageW(target.window, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(At(option).window, BM_SETCHECK, BST_UNCHECKED, 0);
   }
 }
 
-void Form1::SetVisible(Control control, bool visible) {
+void Form1::DrawVisible(Control control, bool visible) {
   const HWND window = At(control).window;
   // A hidden control would keep the keyboard, and Space would still press it.
   if (!visible && GetFocus() == window) Focus(1);
   ShowWindow(window, visible ? SW_SHOWNA : SW_HIDE);
 }
 
-void Form1::SetBackColor(Control control, Rgb color) {
+void Form1::DrawBackColor(Control control, Rgb color) {
   ControlWindow& target = At(control);
   target.background = color;
   DeleteObject(target.brush);
@@ -583,14 +583,14 @@ void Form1::SetBackColor(Control control, Rgb color) {
   InvalidateRect(target.window, nullptr, TRUE);
 }
 
-void Form1::Move(Control control, int left, int top) {
+void Form1::DrawPlace(Control control, int left, int top) {
   ControlWindow& target = At(control);
   target.left = left;
   target.top = top;
   Place(target);
 }
 
-void Form1::SetEnabled(Control control, bool enabled) {
+void Form1::DrawEnabled(Control control, bool enabled) {
   if (control != Control::Timer1) {
     EnableWindow(At(control).window, enabled);
   } else if (enabled) {
@@ -601,28 +601,31 @@ void Form1::SetEnabled(Control control, bool enabled) {
   }
 }
 
-// The style's numbers are the system's own: MB_ICONQUESTION is 32, MB_ICONINFORMATION 64.
-void Form1::MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
-  MessageBoxW(window_, Wide(prompt).c_str(), Wide(title).c_str(), MB_OK | static_cast<UINT>(style));
+void Form1::ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
+  UINT icon = 0;
+  switch (style) {
+    case MsgBoxStyle::Question:
+      icon = MB_ICONQUESTION;
+      break;
+    case MsgBoxStyle::Information:
+      icon = MB_ICONINFORMATION;
+      break;
+  }
+  MessageBoxW(window_, Wide(prompt).c_str(), Wide(title).c_str(), MB_OK | icon);
 }
 
-void Form1::Randomize() { random_.Randomize(); }
-
-double Form1::Rnd() { return random_.Next(); }
-
-void Form1::End() { Close(); }
+// The announcer's new name, raised as a live region's change: what readers on Windows 7 to 11
+// read out at once, wherever the focus is.
+void Form1::Announce(std::string_view text) {
+  SetWindowTextW(announcer_, Wide(text).c_str());
+  NotifyWinEvent(LiveRegionChanged, announcer_, OBJID_CLIENT, CHILDID_SELF);
+}
 
 // The window goes from the screen at once; it is destroyed with Form1.
-void Form1::Close() {
-  if (ended_) return;
-  ended_ = true;
-  SetEnabled(Control::Timer1, false);
+void Form1::CloseWindow() {
+  DrawEnabled(Control::Timer1, false);
   ShowWindow(window_, SW_HIDE);
   PostQuitMessage(0);
-}
-
-void Form1::Run(Handler handler) {
-  if (!ended_ && handler != nullptr) handler(state_, *this);
 }
 
 int RunMessageLoop(Form1& form) {
@@ -634,3 +637,5 @@ int RunMessageLoop(Form1& form) {
   }
   return static_cast<int>(message.wParam);
 }
+
+}  // namespace win32ui

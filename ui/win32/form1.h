@@ -10,47 +10,52 @@
 
 #include "clock_random.h"
 #include "form1_layout.h"
-#include "forms_toolkit.h"
-#include "handlers.h"
-#include "test_state.h"
+#include "form1_runtime.h"
 
-// The program's one window on the plain Win32 API. Builds its controls, child windows of the
-// standard classes, from Form1Controls, owns the one test run and runs the engine's handlers on it.
-class Form1 final : public FormsToolkit {
+namespace win32ui {
+
+// The program's one window on the plain Win32 API: builds its controls, child windows of the
+// standard classes, from Form1Controls, draws what the runtime tells it and hands it the pupil's
+// clicks and the timer's ticks.
+class Form1 final : private form1::WindowDrawing {
  public:
   // The WM_TIMER of Timer1.
   static constexpr UINT_PTR Timer1Id = 1;
 
+  // Made() says whether the window came to be; if not, it has no controls and must not be shown.
   explicit Form1(RandomSource& random);
   ~Form1() override;
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
+  bool Made() const { return window_ != nullptr; }
   // Opens the window in the normal state, the focus on Command1.
   void Show();
   HWND window() const { return window_; }
+  HWND announcer() const { return announcer_; }
   // nullptr for Timer1, which has no window.
   HWND control(Control control) const;
-  const TestState& state() const { return state_; }
+  form1::Form1Runtime& runtime() { return runtime_; }
+  const TestState& state() const { return runtime_.State(); }
   bool timerRunning() const { return timerRunning_; }
+  // What the window shows, read back from its controls.
+  std::string Caption(Control control) const;
+  bool IsSelected(Control option) const override;
   // The keys the window handles itself before a control sees them: Tab and Shift+Tab in tab order,
   // the arrows within the options, Enter on a focused button, Esc. True when the key was used.
   bool TranslateKey(const MSG& message);
 
-  void SetCaption(Control control, std::string_view text) override;
-  std::string GetCaption(Control control) const override;
-  bool GetValue(Control control) const override;
-  void SetValue(Control control, bool value) override;
-  void SetVisible(Control control, bool visible) override;
-  void SetBackColor(Control control, Rgb color) override;
-  void Move(Control control, int left, int top) override;
-  void SetEnabled(Control control, bool enabled) override;
-  void MsgBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
-  void Randomize() override;
-  double Rnd() override;
-  void End() override;
-
  private:
+  void DrawCaption(Control control, std::string_view text) override;
+  void DrawSelected(Control option, bool selected) override;
+  void DrawVisible(Control control, bool visible) override;
+  void DrawBackColor(Control control, Rgb color) override;
+  void DrawPlace(Control control, int left, int top) override;
+  void DrawEnabled(Control control, bool enabled) override;
+  void ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
+  void Announce(std::string_view text) override;
+  void CloseWindow() override;
+
   struct ControlWindow {
     const ControlRow* row;
     HWND window;
@@ -81,12 +86,8 @@ class Form1 final : public FormsToolkit {
   void PaintFrame();
   void Focus(int step);
   void MoveWithinOptions(int step);
-  // Every event reaches the engine here, and nothing gets through once the program has ended.
-  void Run(Handler handler);
-  void Close();
 
-  TestState state_;
-  RandomSource& random_;
+  form1::Form1Runtime runtime_;
   HWND window_ = nullptr;
   std::array<ControlWindow, ControlNames.size()> controls_{};
   HBRUSH background_ = nullptr;
@@ -95,10 +96,15 @@ class Form1 final : public FormsToolkit {
   HICON smallIcon_ = nullptr;
   UINT dpi_ = 96;
   std::map<std::tuple<std::string_view, double, bool>, HFONT> fonts_;
+  // The object whose name is what a screen reader is to read out at once.
+  HWND announcer_ = nullptr;
+  bool com_ = false;
+  bool registered_ = false;
   HWND focus_ = nullptr;  // the control that gets the focus back when the window is activated
   bool timerRunning_ = false;
-  bool ended_ = false;
 };
 
 // Runs the window's messages until the program ends; the exit code.
 int RunMessageLoop(Form1& form);
+
+}  // namespace win32ui

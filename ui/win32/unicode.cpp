@@ -1,4 +1,4 @@
-#include "unicode.h"
+#include "win32/unicode.h"
 
 std::wstring Wide(std::string_view text) {
   const int size = static_cast<int>(text.size());

@@ -11,7 +11,7 @@
 #include "texts.h"
 #include "toolkit_terms.h"
 
-// Moves of a pupil on the recording window, shared by the engine's tests.
+// Moves of a pupil on the recording window, shared by the engine's and the runtime's tests.
 
 inline constexpr std::array<Control, 4> AllOptions = {Control::Option1, Control::Option2,
                                                       Control::Option3, Control::Option4};
@@ -67,33 +67,27 @@ inline void AnswerQuestions(RecordingForm& form, const TestState& state, int cou
   }
 }
 
-inline std::string MoveCall(Control control, int left, int top) {
-  return "Move " + NameOf(control) + " " + std::to_string(left) + " " + std::to_string(top);
-}
-
-inline std::string MoveCall(Control control, expected::Place place) {
+inline WindowCall MoveCall(Control control, expected::Place place) {
   return MoveCall(control, place.left, place.top);
 }
 
-inline std::string BackColorCall(Control control, expected::Colour colour) {
-  return "SetBackColor " + NameOf(control) + " " + std::to_string(colour.red) + "," +
-         std::to_string(colour.green) + "," + std::to_string(colour.blue);
+inline WindowCall BackColorCall(Control control, expected::Colour colour) {
+  return BackColorCall(control, RgbOf(colour));
 }
 
-inline std::string CaptionCall(Control control, std::string_view text) {
-  return "SetCaption " + NameOf(control) + " \"" + std::string(text) + "\"";
+inline WindowCall MsgBoxCall(const expected::Message& message) {
+  return MsgBoxCall(message.prompt, StyleOf(message.icon), expected::AttentionTitle);
 }
 
-inline std::string MsgBoxCall(const expected::Message& message) {
-  return "MsgBox \"" + std::string(message.prompt) + "\" " +
-         std::to_string(static_cast<int>(StyleOf(message.icon))) + " \"" +
-         std::string(expected::AttentionTitle) + "\"";
+// What End reaches the window as: the clock stops and the window goes.
+inline std::vector<WindowCall> EndCalls() {
+  return {EnabledCall(Control::Timer1, false), CloseCall()};
 }
 
 // The five captions that putting question `id` on display sets, in their order.
-inline std::vector<std::string> PresentCalls(int id) {
+inline std::vector<WindowCall> PresentCalls(int id) {
   const expected::Question& question = expected::Bank().at(static_cast<std::size_t>(id - 1));
-  std::vector<std::string> calls = {CaptionCall(Control::Label1, question.questionText)};
+  std::vector<WindowCall> calls = {CaptionCall(Control::Label1, question.questionText)};
   for (int slot = 1; slot <= 4; ++slot) {
     calls.push_back(CaptionCall(OptionNumbered(slot),
                                 question.optionText.at(static_cast<std::size_t>(slot - 1))));

@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "form1.h"
+#include "win32/form1.h"
 #include "window.h"
+
+using win32ui::Form1;
 
 // A message box as the test found it, before it pressed OK.
 struct BoxSeen {
@@ -24,13 +27,13 @@ struct BoxSeen {
 // (SendInput: the mouse goes where the control is seen, keys to the window with the focus),
 // with the window's messages run in between as the program's own loop runs them. Every message
 // box that opens is read and closed by a click on its OK button.
-class Pupil {
+class Win32Pupil {
  public:
   // Between two actions the window's messages run until none has come for quietMs.
-  explicit Pupil(Form1& form, DWORD quietMs = 40);
-  ~Pupil();
-  Pupil(const Pupil&) = delete;
-  Pupil& operator=(const Pupil&) = delete;
+  explicit Win32Pupil(Form1& form, DWORD quietMs = 40);
+  ~Win32Pupil();
+  Win32Pupil(const Win32Pupil&) = delete;
+  Win32Pupil& operator=(const Win32Pupil&) = delete;
 
   // Runs the window's messages until none has come for a while.
   void Settle();
@@ -46,8 +49,9 @@ class Pupil {
   // The program's message loop would have ended, with this exit code.
   bool Quit() const { return quit_; }
   int ExitCode() const { return exitCode_; }
-  // The Timer1 ticks that the window received from the system so far.
-  int RealTicks() const { return realTicks_; }
+  // The Timer1 ticks that the window received from the system so far, and when each came.
+  int RealTicks() const { return static_cast<int>(tickTimes_.size()); }
+  const std::vector<std::chrono::steady_clock::time_point>& TickTimes() const { return tickTimes_; }
 
  private:
   static void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD);
@@ -65,7 +69,7 @@ class Pupil {
   std::string trouble_;
   bool quit_ = false;
   int exitCode_ = -1;
-  int realTicks_ = 0;
+  std::vector<std::chrono::steady_clock::time_point> tickTimes_;
 };
 
 // What the screen shows of the window's client area.
@@ -85,6 +89,19 @@ class Shot {
   int height_ = 0;
   std::vector<std::uint32_t> pixels_;  // top-down, 0x00RRGGBB
 };
+
+// The window's client area once the screen shows what `ready` looks for, or as it is after a
+// minute: the X server may lag behind Wine on a busy machine. The window's messages run meanwhile.
+template <typename Ready>
+Shot ShotWhen(Win32Pupil& pupil, HWND window, Ready ready) {
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  Shot shot = Shot::Of(window);
+  while (!ready(shot) && std::chrono::steady_clock::now() < patience) {
+    pupil.Settle();
+    shot = Shot::Of(window);
+  }
+  return shot;
+}
 
 // A control's rectangle in its container's client area.
 expected::Rect RectOf(HWND control);

@@ -1,13 +1,13 @@
-#include "pupil.h"
+#include "win32_pupil.h"
 
 #include <fstream>
 #include <stdexcept>
 
-#include "unicode.h"
+#include "win32/unicode.h"
 
 namespace {
 
-Pupil* watching = nullptr;
+Win32Pupil* watching = nullptr;
 constexpr int ClicksOnOk = 3;
 constexpr UINT SystemTimer = 0x118;
 
@@ -53,7 +53,7 @@ expected::Rect RectOf(HWND control) {
   return {place.left, place.top, place.right - place.left, place.bottom - place.top};
 }
 
-Pupil::Pupil(Form1& form, DWORD quietMs)
+Win32Pupil::Win32Pupil(Form1& form, DWORD quietMs)
     : form_(form),
       quietMs_(quietMs),
       watch_(SetTimer(nullptr, 0, 10, Watch)),
@@ -62,13 +62,13 @@ Pupil::Pupil(Form1& form, DWORD quietMs)
   watching = this;
 }
 
-Pupil::~Pupil() {
+Win32Pupil::~Win32Pupil() {
   KillTimer(nullptr, watch_);
   UnhookWindowsHookEx(hook_);
   watching = nullptr;
 }
 
-void Pupil::Settle() {
+void Win32Pupil::Settle() {
   DWORD last = GetTickCount();
   for (;;) {
     MSG message;
@@ -90,15 +90,15 @@ void Pupil::Settle() {
   }
 }
 
-void Pupil::Click(Control control) { ClickAt(Middle(form_.control(control))); }
+void Win32Pupil::Click(Control control) { ClickAt(Middle(form_.control(control))); }
 
-void Pupil::ClickAt(POINT screen) {
+void Win32Pupil::ClickAt(POINT screen) {
   SetCursorPos(screen.x, screen.y);
   Send({Button(MOUSEEVENTF_LEFTDOWN), Button(MOUSEEVENTF_LEFTUP)});
   Settle();
 }
 
-void Pupil::Press(WORD key, bool shift) {
+void Win32Pupil::Press(WORD key, bool shift) {
   std::vector<INPUT> keys;
   if (shift) keys.push_back(Key(VK_SHIFT, false));
   keys.push_back(Key(key, false));
@@ -108,27 +108,27 @@ void Pupil::Press(WORD key, bool shift) {
   Settle();
 }
 
-std::vector<BoxSeen> Pupil::TakeBoxes() {
+std::vector<BoxSeen> Win32Pupil::TakeBoxes() {
   std::vector<BoxSeen> boxes;
   boxes.swap(boxes_);
   return boxes;
 }
 
 // Runs inside the message box's own loop, as every timer of the thread does.
-void CALLBACK Pupil::Watch(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK Win32Pupil::Watch(HWND, UINT, UINT_PTR, DWORD) {
   if (watching != nullptr) watching->Look();
 }
 
-LRESULT CALLBACK Pupil::CountTicks(int code, WPARAM removed, LPARAM message) {
+LRESULT CALLBACK Win32Pupil::CountTicks(int code, WPARAM removed, LPARAM message) {
   const auto& got = *reinterpret_cast<const MSG*>(message);
   if (code == HC_ACTION && removed == PM_REMOVE && watching != nullptr && got.message == WM_TIMER &&
       got.hwnd == watching->form_.window() && got.wParam == Form1::Timer1Id) {
-    ++watching->realTicks_;
+    watching->tickTimes_.push_back(std::chrono::steady_clock::now());
   }
   return CallNextHookEx(nullptr, code, removed, message);
 }
 
-void Pupil::Look() {
+void Win32Pupil::Look() {
   HWND box = nullptr;
   EnumThreadWindows(
       GetCurrentThreadId(),

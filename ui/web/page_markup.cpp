@@ -1,0 +1,181 @@
+// Writes Form1 into the page at build time: every control an element at its place, with its
+// caption, font, colours, alignment, visibility, stacking and tab stop, and what a screen reader is
+// told of it. So the browser draws the whole window before the program has started, and the
+// program only changes what the engine sets.
+//
+// usage: page_markup TEMPLATE OUTPUT
+// The template's @TITLE@, @CONTROLS@ (CSS rules) and @WINDOW@ (markup) are filled in.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "form1_layout.h"
+#include "form1_rules.h"
+
+namespace {
+
+std::string Escaped(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string Px(int twips) { return std::to_string(form1::Pixels(twips, 96)) + "px"; }
+
+std::string Colour(Rgb colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+  return text;
+}
+
+std::string_view AlignmentOf(Alignment alignment) {
+  switch (alignment) {
+    case Alignment::Centre:
+      return "center";
+    case Alignment::Right:
+      return "right";
+    case Alignment::None:
+    case Alignment::Left:
+      break;
+  }
+  return "left";
+}
+
+// The rules that place and paint each control, and the window itself.
+std::string ControlRules() {
+  std::ostringstream css;
+  css << "#Form1{left:" << Px(Form1ScreenLeft) << ";top:" << Px(Form1ScreenTop)
+      << ";width:" << Px(Form1ClientWidth) << ";height:" << Px(Form1ClientHeight)
+      << ";background-color:" << Colour(Form1BackColor) << "}\n";
+  std::map<Control, int> layer;
+  for (Control container : {Control::Form1, Control::Frame1}) {
+    int z = 0;
+    for (Control control : form1::StackingBottomToTop(container)) layer[control] = z++;
+  }
+  for (const ControlRow& row : Form1Controls) {
+    css << '#' << NameOf(row.control) << "{left:" << Px(row.left) << ";top:" << Px(row.top)
+        << ";width:" << Px(row.width) << ";height:" << Px(row.height)
+        << ";z-index:" << layer.at(row.control);
+    // The family is the page's one face (page.css), which draws every family of the table.
+    if (!row.font.family.empty()) {
+      css << ";font-size:" << form1::FontPixels(row.font.points, 96)
+          << "px;font-weight:" << (row.font.bold ? 700 : 400);
+      // The system's colour for control text where the table names none.
+      css << ";color:" << (row.textColor ? Colour(*row.textColor) : "ButtonText");
+    }
+    if (row.background) css << ";background-color:" << Colour(*row.background);
+    if (row.alignment != Alignment::None) css << ";text-align:" << AlignmentOf(row.alignment);
+    css << "}\n";
+  }
+  return css.str();
+}
+
+// The tab stops in order, numbered from 1: the four options share theirs, as one radio group.
+std::map<Control, int> TabIndexes() {
+  std::map<Control, int> indexes;
+  int index = 1;
+  for (const std::vector<Control>& stop : form1::TabStops()) {
+    for (Control control : stop) indexes[control] = index;
+    ++index;
+  }
+  return indexes;
+}
+
+std::string Element(const ControlRow& row, const std::map<Control, int>& tabIndexes,
+                    const std::string& children) {
+  std::string attributes = " id=\"" + NameOf(row.control) + '"';
+  if (!row.shown) attributes += " hidden";
+  if (const form1::Spoken* spoken = form1::SpokenOf(row.control);
+      spoken != nullptr && !spoken->description.empty()) {
+    attributes += " aria-description=\"" + Escaped(spoken->description) + '"';
+  }
+  std::string stop;
+  if (const auto found = tabIndexes.find(row.control); found != tabIndexes.end()) {
+    stop = " tabindex=\"" + std::to_string(found->second) + '"';
+    // The window opens with the focus on the first stop.
+    if (found->second == 1) stop += " autofocus";
+  }
+  const std::string caption = Escaped(row.caption);
+  switch (row.kind) {
+    case Kind::Label:
+      return "<div class=\"label\"" + attributes + '>' + caption + "</div>";
+    case Kind::Frame:
+      return "<fieldset class=\"frame\"" + attributes + "><legend>" + caption + "</legend>" +
+             children + "</fieldset>";
+    case Kind::OptionButton:
+      // The tab stop is the radio button, inside the label that holds its caption.
+      return "<label class=\"option\"" + attributes + "><input type=\"radio\" name=\"answer\"" +
+             stop + "><span>" + caption + "</span></label>";
+    case Kind::CommandButton:
+      return "<button type=\"button\" class=\"command\"" + attributes + stop + '>' + caption +
+             "</button>";
+    case Kind::PictureBox:
+      return "<img class=\"picture\"" + attributes + stop + " src=\"@TITLE_PICTURE@\" alt=\"" +
+             Escaped(TitlePictureText) + "\">";
+  }
+  return {};
+}
+
+// The controls of a container in the table's order, each with its own children inside it.
+std::string ChildrenOf(Control container, const std::map<Control, int>& tabIndexes) {
+  std::string markup;
+  for (const ControlRow& row : Form1Controls) {
+    if (row.container != container) continue;
+    markup += Element(row, tabIndexes, ChildrenOf(row.control, tabIndexes)) + '\n';
+  }
+  return markup;
+}
+
+std::string WindowMarkup() {
+  // Busy until the program has started and takes the pupil's events.
+  return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) + "\" aria-busy=\"true\">\n" +
+         ChildrenOf(Control::Form1, TabIndexes()) + "</main>";
+}
+
+void Replace(std::string& text, std::string_view placeholder, const std::string& by) {
+  const std::size_t at = text.find(placeholder);
+  if (at == std::string::npos) throw std::runtime_error("no " + std::string(placeholder));
+  text.replace(at, placeholder.size(), by);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 3) {
+    std::cerr << "usage: page_markup TEMPLATE OUTPUT\n";
+    return 2;
+  }
+  std::ifstream input(argv[1]);
+  std::stringstream page;
+  page << input.rdbuf();
+  std::string text = page.str();
+  Replace(text, "@TITLE@", Escaped(Form1Caption));
+  Replace(text, "@CONTROLS@", ControlRules());
+  Replace(text, "@WINDOW@", WindowMarkup());
+  std::ofstream output(argv[2]);
+  output << text;
+  return output && input ? 0 : 1;
+}

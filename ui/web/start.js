@@ -1,0 +1,19 @@
+// The program starts at the page's first frame, once the page has been read and its fonts are on
+// their way: its wasm, inside this script, is compiled and instantiated at once in that frame, so
+// the frame the pupil first sees is the whole window, taking events. Where no frame comes (a tab
+// opened in the background), it starts a moment later all the same. The browser's own base64
+// decoder, where it has one, spares a loop in script hot enough to bring in the optimising
+// compiler (some MiB).
+Module['instantiateWasm'] = function (imports, receive) {
+  let started = false;
+  const start = function () {
+    if (started) return;
+    started = true;
+    const base64 = wasmBinaryFile.slice(wasmBinaryFile.indexOf(',') + 1);
+    const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64) : tryParseAsDataURI(wasmBinaryFile);
+    receive(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports));
+  };
+  requestAnimationFrame(start);
+  setTimeout(start, 100);
+  return {};
+};

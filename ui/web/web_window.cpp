@@ -1,0 +1,103 @@
+#include "web_window.h"
+
+#include <emscripten.h>
+
+#include <cstddef>
+#include <string>
+
+#include "form1_layout.h"
+#include "form1_rules.h"
+#include "handlers.h"
+
+// window.js: the DOM calls on the control of that id (its name).
+extern "C" {
+void web_draw_caption(const char* id, const char* text, std::size_t length);
+int web_is_selected(const char* id);
+void web_draw_selected(const char* id, int selected);
+void web_draw_visible(const char* id, int visible);
+void web_draw_back_color(const char* id, int red, int green, int blue);
+void web_draw_place(const char* id, int left, int top);
+void web_draw_enabled(const char* id, int enabled);
+void web_start_timer(int interval);
+void web_stop_timer();
+void web_listen(const char* id, int control);
+void web_message_box(const char* prompt, std::size_t length, int information, const char* title);
+void web_announce(const char* text, std::size_t length);
+void web_close_window();
+void web_ready();
+}
+
+namespace form1 {
+
+namespace {
+
+WebWindow* page = nullptr;
+
+// The places are at 96 dots per inch, the browser's CSS pixel; the browser scales them.
+int CssPixels(int twips) { return Pixels(twips, 96); }
+
+}  // namespace
+
+WebWindow::WebWindow(RandomSource& random) : runtime_(*this, random) {
+  page = this;
+  for (const ControlRow& row : Form1Controls) {
+    if (ClickHandlerOf(row.control) != nullptr) {
+      web_listen(NameOf(row.control).c_str(), static_cast<int>(row.control));
+    }
+  }
+  web_start_timer(Timer1Interval);
+  web_ready();
+}
+
+void WebWindow::DrawCaption(Control control, std::string_view text) {
+  web_draw_caption(NameOf(control).c_str(), text.data(), text.size());
+}
+
+bool WebWindow::IsSelected(Control option) const {
+  return web_is_selected(NameOf(option).c_str()) != 0;
+}
+
+void WebWindow::DrawSelected(Control option, bool selected) {
+  web_draw_selected(NameOf(option).c_str(), selected);
+}
+
+void WebWindow::DrawVisible(Control control, bool visible) {
+  web_draw_visible(NameOf(control).c_str(), visible);
+}
+
+void WebWindow::DrawBackColor(Control control, Rgb color) {
+  web_draw_back_color(NameOf(control).c_str(), color.red, color.green, color.blue);
+}
+
+void WebWindow::DrawPlace(Control control, int left, int top) {
+  web_draw_place(NameOf(control).c_str(), CssPixels(left), CssPixels(top));
+}
+
+void WebWindow::DrawEnabled(Control control, bool enabled) {
+  if (control != Control::Timer1) {
+    web_draw_enabled(NameOf(control).c_str(), enabled);
+  } else if (enabled) {
+    web_start_timer(Timer1Interval);
+  } else {
+    web_stop_timer();
+  }
+}
+
+void WebWindow::ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
+  web_message_box(prompt.data(), prompt.size(), style == MsgBoxStyle::Information,
+                  std::string(title).c_str());
+}
+
+void WebWindow::Announce(std::string_view text) { web_announce(text.data(), text.size()); }
+
+void WebWindow::CloseWindow() { web_close_window(); }
+
+}  // namespace form1
+
+// The page's events, from window.js.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void web_click(int control) {
+  form1::page->Click(static_cast<Control>(control));
+}
+EMSCRIPTEN_KEEPALIVE void web_tick() { form1::page->Tick(); }
+}

@@ -1,0 +1,149 @@
+// The page's side of the web window: DOM calls on the elements page_markup.cpp wrote, the timer
+// and the message box. web_window.cpp calls these by their C names.
+mergeInto(LibraryManager.library, {
+  $webControl: function (id) {
+    return document.getElementById(UTF8ToString(id));
+  },
+
+  web_draw_caption__deps: ['$webControl'],
+  web_draw_caption: function (id, text, length) {
+    const control = webControl(id);
+    // A frame's caption is its legend, an option's the text beside its mark.
+    const holder = control.querySelector('legend, span') || control;
+    holder.textContent = UTF8ToString(text, length);
+  },
+
+  web_is_selected__deps: ['$webControl'],
+  web_is_selected: function (id) {
+    return webControl(id).querySelector('input').checked;
+  },
+
+  web_draw_selected__deps: ['$webControl'],
+  web_draw_selected: function (id, selected) {
+    webControl(id).querySelector('input').checked = !!selected;
+  },
+
+  web_draw_visible__deps: ['$webControl'],
+  web_draw_visible: function (id, visible) {
+    webControl(id).hidden = !visible;
+  },
+
+  web_draw_back_color__deps: ['$webControl'],
+  web_draw_back_color: function (id, red, green, blue) {
+    webControl(id).style.backgroundColor = 'rgb(' + red + ',' + green + ',' + blue + ')';
+  },
+
+  web_draw_place__deps: ['$webControl'],
+  web_draw_place: function (id, left, top) {
+    const control = webControl(id);
+    control.style.left = left + 'px';
+    control.style.top = top + 'px';
+    // The options in the order they stand on the screen, so that the arrow keys and a screen
+    // reader go through them from the top.
+    if (control.classList.contains('option')) {
+      const frame = control.parentElement;
+      const options = Array.from(frame.querySelectorAll(':scope > .option'));
+      // By their places, which hidden options keep too.
+      const place = function (option) {
+        const style = getComputedStyle(option);
+        return [parseFloat(style.top), parseFloat(style.left)];
+      };
+      const onScreen = options.slice().sort(function (a, b) {
+        const [aTop, aLeft] = place(a);
+        const [bTop, bLeft] = place(b);
+        return aTop - bTop || aLeft - bLeft;
+      });
+      if (onScreen.some(function (option, i) { return option !== options[i]; })) {
+        frame.append.apply(frame, onScreen);
+      }
+    }
+  },
+
+  web_draw_enabled__deps: ['$webControl'],
+  web_draw_enabled: function (id, enabled) {
+    webControl(id).disabled = !enabled;
+  },
+
+  // Timer1: every event that has fallen due is delivered, one by one, so that a late wake (a
+  // busy machine, a tab in the background) leaves the clock right; between events the interval
+  // is kept from the start, so lateness does not add up.
+  $webTimer: {interval: 0, due: 0, handle: 0},
+  web_start_timer__deps: ['$webTimer', 'web_tick'],
+  web_start_timer: function (interval) {
+    function wake() {
+      while (webTimer.handle && performance.now() >= webTimer.due) {
+        webTimer.due += webTimer.interval;
+        _web_tick();
+      }
+      if (webTimer.handle) {
+        webTimer.handle = setTimeout(wake, webTimer.due - performance.now());
+      }
+    }
+    clearTimeout(webTimer.handle);
+    webTimer.interval = interval;
+    webTimer.due = performance.now() + interval;
+    webTimer.handle = setTimeout(wake, interval);
+  },
+
+  web_stop_timer__deps: ['$webTimer'],
+  web_stop_timer: function () {
+    clearTimeout(webTimer.handle);
+    webTimer.handle = 0;
+  },
+
+  web_listen__deps: ['$webControl', 'web_click'],
+  web_listen: function (id, control) {
+    webControl(id).addEventListener('click', function () { _web_click(control); });
+  },
+
+  // Modal: the calling handler waits, suspended, until the box is closed; the timer goes on.
+  // Enter, Space and Esc close it as OK does.
+  web_message_box__deps: ['$Asyncify'],
+  web_message_box: function (prompt, length, information, title) {
+    return Asyncify.handleAsync(function () {
+      const box = document.getElementById('Box');
+      document.getElementById('BoxTitle').textContent = UTF8ToString(title);
+      document.getElementById('BoxText').textContent = UTF8ToString(prompt, length);
+      document.getElementById('BoxQuestion').toggleAttribute('hidden', !!information);
+      document.getElementById('BoxInformation').toggleAttribute('hidden', !information);
+      return new Promise(function (closed) {
+        function close() { box.close(); }
+        function key(event) {
+          if (event.key !== 'Enter' && event.key !== ' ') return;
+          event.preventDefault();
+          close();
+        }
+        document.getElementById('BoxOk').addEventListener('click', close);
+        box.addEventListener('keydown', key);
+        box.addEventListener('close', function () {
+          document.getElementById('BoxOk').removeEventListener('click', close);
+          box.removeEventListener('keydown', key);
+          closed();
+        }, {once: true});
+        box.showModal();
+        // Over the middle of the window, as a desktop's box opens over its owner.
+        const form = document.getElementById('Form1').getBoundingClientRect();
+        box.style.left = Math.round(form.left + (form.width - box.offsetWidth) / 2) + 'px';
+        box.style.top = Math.round(form.top + (form.height - box.offsetHeight) / 2) + 'px';
+      });
+    });
+  },
+
+  web_ready: function () {
+    document.getElementById('Form1').removeAttribute('aria-busy');
+  },
+
+  web_announce: function (text, length) {
+    document.getElementById('Announcer').textContent = UTF8ToString(text, length);
+  },
+
+  // The window goes: the pupil sees that the test is over, and the tab closes where the browser
+  // lets a page close itself.
+  web_close_window__deps: ['web_stop_timer'],
+  web_close_window: function () {
+    _web_stop_timer();
+    document.getElementById('Form1').hidden = true;
+    document.getElementById('Ended').hidden = false;
+    window.close();
+  },
+});
