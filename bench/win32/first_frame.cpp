@@ -1,6 +1,7 @@
 // Linked into a Windows program, reports its first painted frame on standard output once every
 // window of the thread has painted: "first_frame" and the peak working set so far
-// ("peak_kib"); then it ends the program. The program's own code is left as it is.
+// ("peak_kib"); then it ends the program, unless FIRST_FRAME_STAY is set. The program's own code is
+// left as it is.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -37,7 +38,8 @@ void Report() {
   std::printf("first_frame\npeak_kib %llu\n",
               static_cast<unsigned long long>(counters.PeakWorkingSetSize / 1024));
   std::fflush(stdout);
-  ExitProcess(0);
+  if (GetEnvironmentVariableW(L"FIRST_FRAME_STAY", nullptr, 0) == 0) ExitProcess(0);
+  UnhookWindowsHookEx(retrievedHook);
 }
 
 // Only what the message loop retrieves is watched: UpdateWindow has painted before the loop
