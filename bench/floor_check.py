@@ -19,7 +19,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "desktop"))
 from desktop import Desktop, ends_with_parent  # noqa: E402
 from screen import (Framebuffer, Image, ScreenError, clock_in, geometry, managed_window,  # noqa: E402
-                    properties, settled)
+                    properties, settled, wait_unmanaged)
 
 WINE_RUN = os.path.join(here, "..", "tests", "win32", "wine-run")
 # Generous: a loaded machine, a cold page cache, Wine starting its prefix's desktop.
@@ -29,8 +29,9 @@ PROPERTIES = ("WM_NAME", "_NET_WM_NAME", "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS", "
               "_NET_WM_WINDOW_TYPE", "WM_HINTS")
 
 
-def shot(fb, command, env):
-    """Starts command, and returns its window's place, properties and settled image; ends it."""
+def shot(fb, command, env, end):
+    """Starts command, and returns its window's place, properties and settled image; then ends
+    it with end(process), and waits until its window has gone."""
     process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                preexec_fn=ends_with_parent)
     try:
@@ -43,8 +44,13 @@ def shot(fb, command, env):
         shown = re.sub(r"(id # [^:]*): 0x[0-9a-f]+", r"\1: (an id)", properties(env, window, PROPERTIES))
         return rect, shown, image
     finally:
-        process.kill()
-        process.wait()
+        end(process)
+        wait_unmanaged(env, TIMEOUT)
+
+
+def kill(process):
+    process.kill()
+    process.wait()
 
 
 def compare(name, program, floor, out_dir):
@@ -92,16 +98,17 @@ def main():
         try:
             if kind == "qt":
                 program, floor = sys.argv[3:5]
-                shots = [shot(fb, [p], env) for p in (program, floor)]
+                shots = [shot(fb, [p], env, kill) for p in (program, floor)]
                 return 0 if compare("qt", *shots, out_dir) else 1
             state, program, floor = sys.argv[3:6]
             with open(state) as f:
                 prefix = f.read().strip()
-            shots = []
-            for exe in (program, floor):
-                shots.append(shot(fb, [WINE_RUN, state, exe], env))
-                # The prefix's desktop lives on this screen: it goes with the program.
+
+            def end_prefix(process):
+                # Every process of the prefix, its desktop too, which lives on this screen.
                 subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=dict(env, WINEPREFIX=prefix))
+                kill(process)
+            shots = [shot(fb, [WINE_RUN, state, exe], env, end_prefix) for exe in (program, floor)]
             return 0 if compare("win32", *shots, out_dir) else 1
         except ScreenError as error:
             desktop.keep()

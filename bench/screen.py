@@ -32,16 +32,33 @@ def x_tool(env, args):
     return done.stdout
 
 
+def client_list(env):
+    """The windows the window manager has taken on."""
+    listed = x_tool(env, ["xprop", "-root", "_NET_CLIENT_LIST"])
+    return re.findall(r"0x[0-9a-f]+", listed.partition("#")[2])
+
+
 def managed_window(env, timeout):
     """The one window the window manager has taken on, once there is one and it is viewable."""
     deadline = time.monotonic() + timeout
     while True:
-        listed = x_tool(env, ["xprop", "-root", "_NET_CLIENT_LIST"])
-        for window in re.findall(r"0x[0-9a-f]+", listed.partition("#")[2]):
-            if "IsViewable" in x_tool(env, ["xwininfo", "-id", window]):
+        for window in client_list(env):
+            # A window of an ended program may be listed a moment longer, and xwininfo fail on it.
+            info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True,
+                                  text=True, timeout=30)
+            if "IsViewable" in info.stdout:
                 return int(window, 16)
         if time.monotonic() > deadline:
             raise ScreenError(f"no window was shown within {timeout} s")
+        time.sleep(POLL_SECONDS)
+
+
+def wait_unmanaged(env, timeout):
+    """Until the window manager has let go of every window."""
+    deadline = time.monotonic() + timeout
+    while client_list(env):
+        if time.monotonic() > deadline:
+            raise ScreenError(f"a window stayed with the window manager for {timeout} s")
         time.sleep(POLL_SECONDS)
 
 
