@@ -11,7 +11,8 @@ from places import (SCREEN_H, SCREEN_W, BACKGROUND, BOX_TITLE, BUTTON_GREEN, BUT
                     COMMAND1, COMMAND1_YELLOW, COMMAND4, GRADE_RED, LABEL1, LABEL4, LABEL6, LABEL7, LABEL11, LABEL13,
                     LABEL14, PICTURE1, STATUS_RED, TITLE, TITLE_PICTURE_GREEN, centre, option_row)
 from desktop import Desktop, ends_with_parent
-from xsession import REACTION, Failure, Framebuffer, check, geometry, net_atoms, wait_until, window_state
+from xsession import (REACTION, Failure, Framebuffer, WindowPixels, check, count_colour, geometry, net_atoms,
+                      wait_until, window_state)
 
 
 PLAIN_TITLE = "plain window"
@@ -55,6 +56,10 @@ class Session:
         self.cwd = os.path.join(self.tmp, "cwd")
         os.mkdir(self.cwd, 0o700)
         self.fb = Framebuffer(desktop.framebuffer)
+        # mutter composites: its copy of a window that has just opened was seen to stay black on a busy
+        # machine (all but the clock, which draws anew every second) while the window had drawn itself
+        # whole. What a window shows is read from the window there.
+        self.window_pixels = WindowPixels(desktop.display) if desktop.wm == "mutter" else None
         self.processes = []
         self.apps = []
 
@@ -121,6 +126,8 @@ class Session:
 
     def stop(self):
         """Ends every process started on the desktop."""
+        if self.window_pixels:
+            self.window_pixels.close()
         for app in self.apps:
             app.kill()
         for p in self.processes:
@@ -222,9 +229,11 @@ class App:
 
     # What the screen shows of the window.
     def count(self, r, colour):
-        return self.session.fb.count(self.to_screen(r), colour)
+        return count_colour(self.snapshot(r), colour)
 
     def snapshot(self, r):
+        if self.session.window_pixels:
+            return self.session.window_pixels.snapshot(self.window, r)
         return self.session.fb.snapshot(self.to_screen(r))
 
     def title_picture_shown(self):
@@ -245,8 +254,8 @@ class App:
         rows = []
         for row in range(4):
             r = option_row(row)
-            dot = (r[0] + 3, r[1] + r[3] // 2 - 3, 6, 6)  # the middle of the circular mark
-            if sum(1 for line in self.session.fb.pixels(self.to_screen(dot)) for c in line if sum(c) < 200) >= 6:
+            dot = self.snapshot((r[0] + 3, r[1] + r[3] // 2 - 3, 6, 6))  # the middle of the circular mark
+            if sum(1 for i in range(0, len(dot), 4) if sum(dot[i:i + 3]) < 200) >= 6:
                 rows.append(row)
         return rows
 

@@ -1,6 +1,7 @@
-"""The X side of a run: waiting with a bound, Xvfb's screen read from its framebuffer file, and what the
-window manager says of a window."""
+"""The X side of a run: waiting with a bound, Xvfb's screen read from its framebuffer file or a window's pixels
+from the window itself, and what the window manager says of a window."""
 
+import ctypes
 import mmap
 import re
 import struct
@@ -68,9 +69,7 @@ class Framebuffer:
 
     def count(self, r, colour):
         """How many pixels of a screen rectangle have exactly this colour."""
-        values = memoryview(self.snapshot(r)).cast("I").tolist()
-        rgb = colour[0] << 16 | colour[1] << 8 | colour[2]
-        return values.count(rgb) + values.count(rgb | 0xFF000000)  # the unused top byte is 0 or 0xFF
+        return count_colour(self.snapshot(r), colour)
 
     def write_ppm(self, path):
         """The whole screen as a PPM image, for a person to look at."""
@@ -78,6 +77,70 @@ class Framebuffer:
             f.write(b"P6 %d %d 255\n" % (self.width, self.height))
             for line in self.pixels((0, 0, self.width, self.height)):
                 f.write(bytes(v for c in line for v in c))
+
+
+def count_colour(snapshot, colour):
+    """How many pixels of a snapshot (4 bytes each: blue, green, red, unused) have exactly this colour."""
+    values = memoryview(snapshot).cast("I").tolist()
+    rgb = colour[0] << 16 | colour[1] << 8 | colour[2]
+    return values.count(rgb) + values.count(rgb | 0xFF000000)  # the unused top byte is 0 or 0xFF
+
+
+class XImage(ctypes.Structure):
+    """The start of Xlib's XImage, as far as the pixels."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
+
+
+class WindowPixels:
+    """What a window has drawn, read from the window itself (XGetImage). A compositing window manager puts its
+    own copy of each window on the screen, which can stay behind what the window drew."""
+
+    def __init__(self, display):
+        self.x11 = x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XGetImage.restype = ctypes.POINTER(XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # A window that has gone cannot be read: Xlib's own handler would end this process.
+        self.failed = False
+        self.handler = X_ERROR_HANDLER(self._error)
+        x11.XSetErrorHandler(self.handler)
+        self.connection = x11.XOpenDisplay(display.encode())
+        check(self.connection, f"cannot open display {display}")
+
+    def _error(self, _connection, _event):
+        self.failed = True
+        return 0
+
+    def snapshot(self, window, r):
+        """The pixels of a rectangle (x, y, w, h) of the window's client area, row by row, 4 bytes each as
+        the framebuffer has them; zeros where the window cannot be read (unmapped or gone)."""
+        x, y, w, h = r
+        self.failed = False
+        image = self.x11.XGetImage(self.connection, window, x, y, w, h, ALL_PLANES, Z_PIXMAP)
+        self.x11.XSync(self.connection, 0)
+        if not image or self.failed:
+            return bytes(4 * w * h)
+        try:
+            got = image.contents
+            check(got.bits_per_pixel == 32 and got.byte_order == 0, f"window image of {got.bits_per_pixel} bpp")
+            return b"".join(ctypes.string_at(got.data + row * got.bytes_per_line, 4 * w) for row in range(h))
+        finally:
+            self.x11.XDestroyImage(image)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.connection)
 
 
 def geometry(session, window):

@@ -1,5 +1,6 @@
 """Puts the web page together into one file: the page with Form1 (page_markup's), its fonts, its
-style, its script with the program's wasm inside, the title picture, the icon and the fonts'
+style, its script, the program's wasm as base64 in a data block beside it (text the browser
+neither parses nor compiles before the first frame), the title picture, the icon and the fonts'
 licence. The content security policy lets nothing run or load but what is inline, by hash.
 
 usage: assemble.py OUTPUT PAGE FONTS STYLE SCRIPT ICON TITLE_PICTURE LICENCE
@@ -26,19 +27,26 @@ def digest(text):
 
 
 def main(output, page, fonts, style, script, icon, title_picture, licence):
+    prefix = "data:application/octet-stream;base64,"
+    wasm = re.compile(re.escape(prefix) + r"[A-Za-z0-9+/=]+")
     script_text = read(script)
+    found = wasm.findall(script_text)
+    if len(found) != 1:
+        raise SystemExit("the script should hold the wasm once, as a data URI")
+    script_text = wasm.sub(prefix, script_text)
     if "</script" in script_text.lower():
         raise SystemExit("the script would end its element early")
     parts = {
         "FONTS": read(fonts).strip(),
         "STYLE": read(style).strip(),
         "SCRIPT": script_text.strip(),
+        "WASM": found[0][len(prefix):],
         "ICON": data_uri(icon, "image/png"),
         "TITLE_PICTURE": data_uri(title_picture, "image/gif"),
         "LICENCE": read(licence).strip(),
     }
     # One pass, so that nothing inserted is read for placeholders again.
-    text = re.sub(r"@(FONTS|STYLE|SCRIPT|ICON|TITLE_PICTURE|LICENCE)@",
+    text = re.sub(r"@(FONTS|STYLE|SCRIPT|WASM|ICON|TITLE_PICTURE|LICENCE)@",
                   lambda m: parts[m.group(1)], read(page))
     styles = re.findall(r"<style>(.*?)</style>", text, re.S)
     scripts = re.findall(r"<script>(.*?)</script>", text, re.S)

@@ -1,5 +1,6 @@
 // The program starts at the page's first frame, once the page has been read and its fonts are on
-// their way: its wasm, inside this script, is compiled and instantiated at once in that frame, so
+// their way: its wasm, in the data block beside this script so that it costs nothing before that
+// frame, is compiled and instantiated at once in that frame, so
 // the frame the pupil first sees is the whole window, taking events. Where no frame comes (a tab
 // opened in the background), it starts a moment later all the same. The browser's own base64
 // decoder, where it has one, spares a loop in script hot enough to bring in the optimising
@@ -9,8 +10,8 @@ Module['instantiateWasm'] = function (imports, receive) {
   const start = function () {
     if (started) return;
     started = true;
-    const base64 = wasmBinaryFile.slice(wasmBinaryFile.indexOf(',') + 1);
-    const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64) : tryParseAsDataURI(wasmBinaryFile);
+    const base64 = document.getElementById('wasm').textContent;
+    const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64) : tryParseAsDataURI(wasmBinaryFile + base64);
     receive(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports));
   };
   requestAnimationFrame(start);
