@@ -34,13 +34,13 @@ QPixmap Picture(const char* path, const char* format) {
 
 // A family that is not installed is asked for by the font with its metrics: asked for by name (or
 // through QFontDatabase::hasFamily), fontconfig would rank every installed font first.
-QFont Font(const FontSpec& spec) {
+QFont Font(const FontSpec& wanted) {
   static const QStringList installed = QFontDatabase::families();
-  const QString family = Text(spec.family);
+  const QString family = Text(wanted.family);
   QFont font(installed.contains(family, Qt::CaseInsensitive) ? family
                                                              : QStringLiteral("Liberation Sans"));
-  font.setPixelSize(static_cast<int>(std::lround(spec.points * 96 / 72)));
-  font.setBold(spec.bold);
+  font.setPixelSize(static_cast<int>(std::lround(wanted.points * 96 / 72)));
+  font.setBold(wanted.bold);
   return font;
 }
 
