@@ -2,7 +2,7 @@
 
 import time
 
-from places import CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, LABEL11, LABEL13
+from places import CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, COMMAND1, COMMAND1_YELLOW, LABEL11, LABEL13
 from xsession import check, frame_extents, geometry
 
 # Arguments that Qt itself takes, each set enough to change the window if they reached it.
@@ -16,9 +16,17 @@ QT_ARGUMENTS = [
 ]
 
 
+def focus_frame_shown(app):
+    """Command1 shows the dotted frame of the keyboard's focus across its face: the window manager has given the
+    window the keyboard, a moment after it opened (on a busy machine, after the first look at it)."""
+    x, y, w, _ = COMMAND1
+    return app.count((x + 4, y + 4, w - 8, 1), COMMAND1_YELLOW) < (w - 8) * 3 // 4
+
+
 def opening(s, app):
-    """Everything a pupil and the desktop see of a window that has just opened: its title, class, icon, place,
-    frame, and the pixels of its client area but the clock's, which moves on."""
+    """Everything a pupil and the desktop see of a window that has just opened and has the keyboard: its title,
+    class, icon, place, frame, and the pixels of its client area but the clock's, which moves on."""
+    app.wait(lambda: focus_frame_shown(app), "the keyboard's focus frame on Command1")
     x, y, w, h = geometry(s, app.window)
     pixels = bytearray(s.fb.snapshot((x, y, w, h)))
     for left, top, width, height in (LABEL11, LABEL13):
