@@ -38,7 +38,7 @@ TEST(PresentQuestion, ChangesNothingForAnEmptyPosition) {
   EXPECT_TRUE(form.Log().empty());
   EXPECT_EQ(state, before);
   EXPECT_EQ(form[Control::Label1].caption, "");
-  for (Control option : AllOptions) EXPECT_EQ(form[option].caption, "") << NameOf(option);
+  for (Control option : expected::Options) EXPECT_EQ(form[option].caption, "") << NameOf(option);
 }
 
 TEST(PresentQuestion, ShowsQuestionSixAndTouchesNothingElse) {
@@ -112,7 +112,7 @@ TEST_F(Running, MovingOnClearsTheAnswerAndPresentsTheNextQuestion) {
   for (const WindowCall& call : PresentCalls(2)) expected.push_back(call);
   EXPECT_EQ(form.Log(), expected);
   EXPECT_EQ(state.QuestionNumber, 2);
-  for (Control option : AllOptions) EXPECT_FALSE(form[option].value) << NameOf(option);
+  for (Control option : expected::Options) EXPECT_FALSE(form[option].value) << NameOf(option);
   EXPECT_TRUE(form.MessageBoxes().empty());
 }
 
@@ -197,7 +197,7 @@ TEST_P(Gate, DecidesMovingOn) {
   } else {
     EXPECT_EQ(form.Log(), RefusedMoveCalls());
     EXPECT_EQ(state, before);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(form[AllOptions[i]].value, selection[i]);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(form[expected::Options[i]].value, selection[i]);
   }
   EXPECT_EQ(form[Control::Label7].caption, "");
 }
@@ -329,7 +329,7 @@ TEST_F(Running, AnEmptyPressIsCountedAfterItsMessageIsClosed) {
 // AnswerSlot names a control: question 1 is right at Option4 wherever the layout puts it.
 TEST(Check, QuestionOneIsRightAtOptionFourInEveryLayout) {
   for (int roll : {50, 99, 100, 149, 150, 199}) {
-    for (Control option : AllOptions) {
+    for (Control option : expected::Options) {
       SCOPED_TRACE("roll " + std::to_string(roll) + ", " + NameOf(option));
       RecordingForm form;
       const TestState& state = form.State();
@@ -353,7 +353,7 @@ TEST(Check, EveryQuestionIsRightAtItsOwnSlotOnly) {
       RecordingForm form;
       const TestState& state = form.State();
       Start(form, candidates, 130);
-      Check(form, OptionNumbered(slot));
+      Check(form, expected::OptionAt(slot));
       const bool right = slot == expected::Bank()[static_cast<std::size_t>(id - 1)].answerSlot;
       EXPECT_EQ(state.ErrorCount, right ? 0 : 1);
     }

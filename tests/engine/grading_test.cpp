@@ -101,7 +101,7 @@ TEST(Grade, AfterTheGradeOnlyTheEndIsLeft) {
   const TestState graded = state;
   form.ClearLog();
   form.Click(Control::Command2);
-  for (Control option : AllOptions) Check(form, option);
+  for (Control option : expected::Options) Check(form, option);
   EXPECT_TRUE(form.Log().empty());
   EXPECT_EQ(state, graded);
 

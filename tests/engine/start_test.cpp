@@ -45,11 +45,12 @@ TEST(Start, LeavesTheTestRunningAtQuestionOne) {
   const expected::Question& shown = expected::Bank()[21];
   EXPECT_EQ(form[Control::Label1].caption, shown.questionText);
   for (int slot = 1; slot <= 4; ++slot) {
-    const ControlProperties& option = form[OptionNumbered(slot)];
+    const ControlProperties& option = form[expected::OptionAt(slot)];
     EXPECT_TRUE(option.visible) << slot;
     EXPECT_FALSE(option.value) << slot;
     EXPECT_EQ(option.caption, shown.optionText[static_cast<std::size_t>(slot - 1)]) << slot;
-    EXPECT_EQ(option.backColor, RgbOf(*expected::Look(OptionNumbered(slot)).background)) << slot;
+    EXPECT_EQ(option.backColor, RgbOf(*expected::Look(expected::OptionAt(slot)).background))
+        << slot;
   }
   EXPECT_TRUE(form.MessageBoxes().empty());
   EXPECT_FALSE(form.Ended());

@@ -57,6 +57,29 @@ inline constexpr std::array<std::string_view, 4> GradeTexts = {"Ваша оце�
                                                                "Ваша оценка: 4", "Ваша оценка: 5"};
 constexpr std::string_view GradeText(int grade) { return GradeTexts.at(grade - 2); }
 
+// The longest caption each control is given after the window has opened, where it is longer than
+// the one it opens with: what a test of whole captions checks besides the opening ones and the
+// bank's texts. `when` names the row.
+struct LaterCaption {
+  Control control;
+  std::string_view when;
+  std::string_view caption;
+};
+static_assert(QuestionCount == 22);
+inline constexpr std::array<LaterCaption, 11> LongestCaptions = {{
+    {Control::Frame1, "after the start", FrameCaption},
+    {Control::Label8, "after the start", OutOfQuestions},
+    {Control::Label6, "at the last question", "22"},
+    {Control::Label4, "with every answer wrong", "22"},
+    {Control::Label7, "after a check", AnswerAccepted},
+    {Control::Label11, "after an hour", "60"},
+    {Control::Label13, "at most", "59"},
+    {Control::Label14, "grade 2", GradeTexts[0]},
+    {Control::Label14, "grade 3", GradeTexts[1]},
+    {Control::Label14, "grade 4", GradeTexts[2]},
+    {Control::Label14, "grade 5", GradeTexts[3]},
+}};
+
 // A grade needs this many questions reached; fewer end the program at once.
 inline constexpr int QuestionsForAGrade = 5;
 

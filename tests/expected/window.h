@@ -6,8 +6,10 @@
 // rounded), both written out; the checks at the end hold the two together.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "forms_toolkit.h"  // Control only
@@ -171,6 +173,16 @@ inline constexpr Colour TitleLettering{0, 102, 0};
 inline constexpr std::array<std::string_view, 5> TitleLines = {
     "Информатика", "8 класс", "Тест 2", "Единицы измерения информации", "Количество информации"};
 
+// The five lines as one text, a line to a line.
+inline std::string TitleText() {
+  std::string text;
+  for (std::string_view line : TitleLines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
 // Timer1: never drawn, enabled when the window opens.
 inline constexpr int TimerIntervalMs = 1000;
 
@@ -186,6 +198,10 @@ inline constexpr int MovedOptionLeft = 350;  // the unmoved one keeps Left 360, 
 inline constexpr std::array<int, 3> MovedOptionTops = {900, 1500, 2100};
 inline constexpr int MovedOptionLeftPixels = 23;
 inline constexpr std::array<int, 3> MovedOptionTopsPixels = {60, 100, 140};
+
+// The option buttons by the answer they show: Option1 the first, Option4 the fourth.
+inline constexpr std::array<Control, 4> Options = {C::Option1, C::Option2, C::Option3, C::Option4};
+constexpr Control OptionAt(int slot) { return Options.at(static_cast<std::size_t>(slot - 1)); }
 
 // The three arrangements of the options, by LayoutRoll: the options in rows from the top.
 struct Arrangement {

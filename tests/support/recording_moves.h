@@ -13,13 +13,6 @@
 
 // Moves of a pupil on the recording window, shared by the engine's and the runtime's tests.
 
-inline constexpr std::array<Control, 4> AllOptions = {Control::Option1, Control::Option2,
-                                                      Control::Option3, Control::Option4};
-
-inline Control OptionNumbered(int slot) {
-  return AllOptions.at(static_cast<std::size_t>(slot - 1));
-}
-
 // Shuffle candidates that place the questions in the order of their ids.
 inline std::vector<int> InIdOrder() {
   std::vector<int> ids;
@@ -43,14 +36,14 @@ inline void Start(RecordingForm& form, const std::vector<int>& candidates = InId
 inline int IdOnDisplay(const TestState& state) { return state.QuestionOrder[state.QuestionNumber]; }
 
 inline Control RightOption(const TestState& state) {
-  return OptionNumbered(
+  return expected::OptionAt(
       expected::Bank().at(static_cast<std::size_t>(IdOnDisplay(state) - 1)).answerSlot);
 }
 
 inline Control WrongOption(const TestState& state) {
   const int right =
       expected::Bank().at(static_cast<std::size_t>(IdOnDisplay(state) - 1)).answerSlot;
-  return OptionNumbered(right % 4 + 1);
+  return expected::OptionAt(right % 4 + 1);
 }
 
 inline void Check(RecordingForm& form, Control option) {
@@ -89,7 +82,7 @@ inline std::vector<WindowCall> PresentCalls(int id) {
   const expected::Question& question = expected::Bank().at(static_cast<std::size_t>(id - 1));
   std::vector<WindowCall> calls = {CaptionCall(Control::Label1, question.questionText)};
   for (int slot = 1; slot <= 4; ++slot) {
-    calls.push_back(CaptionCall(OptionNumbered(slot),
+    calls.push_back(CaptionCall(expected::OptionAt(slot),
                                 question.optionText.at(static_cast<std::size_t>(slot - 1))));
   }
   return calls;

@@ -43,13 +43,6 @@ QAccessibleInterface* Accessible(QObject* object) {
   return QAccessible::queryAccessibleInterface(object);
 }
 
-// The title picture's lines, one to a line.
-QString TitlePictureLines() {
-  QStringList lines;
-  for (std::string_view line : expected::TitleLines) lines.push_back(Text(line));
-  return lines.join('\n');
-}
-
 QString DescriptionOf(Control control) {
   switch (control) {
     case Control::Label4:
@@ -84,11 +77,6 @@ QAccessible::Role RoleOf(expected::Kind kind) {
   }
   return QAccessible::NoRole;
 }
-
-constexpr std::array<Control, 4> Options = {Control::Option1, Control::Option2, Control::Option3,
-                                            Control::Option4};
-
-Control OptionOf(int slot) { return Options.at(static_cast<std::size_t>(slot - 1)); }
 
 const expected::Question& Displayed(const Form1& form) {
   return expected::Bank().at(form.state().QuestionOrder[form.state().QuestionNumber] - 1u);
@@ -131,7 +119,7 @@ class AccessibilityTest : public QObject {
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), Text(expected::Window.caption));
 
-    const QString lines = TitlePictureLines();
+    const QString lines = Text(expected::TitleText());
     for (const expected::ControlLook& look : expected::Controls) {
       const QByteArray name = NameTag(look.control);
       QAccessibleInterface* control = Accessible(form.widget(look.control));
@@ -156,8 +144,9 @@ class AccessibilityTest : public QObject {
                Text(question.questionText));
       for (int slot = 1; slot <= 4; ++slot) {
         const std::string& text = question.optionText.at(static_cast<std::size_t>(slot - 1));
-        form.runtime().SetCaption(OptionOf(slot), text);
-        QCOMPARE(Accessible(form.widget(OptionOf(slot)))->text(QAccessible::Name), Text(text));
+        form.runtime().SetCaption(expected::OptionAt(slot), text);
+        QCOMPARE(Accessible(form.widget(expected::OptionAt(slot)))->text(QAccessible::Name),
+                 Text(text));
       }
     }
     const bool longSpaceRun =
@@ -181,9 +170,7 @@ class AccessibilityTest : public QObject {
   // grade as they are set, and nothing else; the labels themselves report their new names.
   void announcementsOverAWholeTest() {
     Form1& form = *form_;
-    auto click = [&](Control control) {
-      return ClosingBoxes([&] { qobject_cast<QAbstractButton*>(form.widget(control))->click(); });
-    };
+    auto click = [&](Control control) { return ClickClosingBoxes(form, control); };
     QStringList expected;
     QCOMPARE(click(Control::Command1).size(), std::size_t{0});
     for (int n = 1; n <= QuestionCount; ++n) {
@@ -191,7 +178,7 @@ class AccessibilityTest : public QObject {
       // Three wrong answers, then right ones; one check with nothing selected first.
       if (n == 2) QCOMPARE(click(Control::Command2).size(), std::size_t{1});
       const int right = Displayed(form).answerSlot;
-      form.runtime().SetValue(OptionOf(n <= 3 ? right % 4 + 1 : right), true);
+      form.runtime().SetValue(expected::OptionAt(n <= 3 ? right % 4 + 1 : right), true);
       click(Control::Command2);
       expected.push_back(ErrorsReadOut(std::min(n, 3)));
       if (n < QuestionCount) click(Control::Command4);

@@ -233,17 +233,10 @@ class Form1OpenTest : public QObject {
             << int(look.control)
             << (look.control == Control::Label9 ? QString() : Text(look.caption));
     }
-    QTest::newRow("Frame1 after the start") << int(Control::Frame1) << Text(expected::FrameCaption);
-    QTest::newRow("Label8 after the start")
-        << int(Control::Label8) << Text(expected::OutOfQuestions);
-    QTest::newRow("Label6 at the last question") << int(Control::Label6) << QString("22");
-    QTest::newRow("Label4 with every answer wrong") << int(Control::Label4) << QString("22");
-    QTest::newRow("Label7 after a check") << int(Control::Label7) << Text(expected::AnswerAccepted);
-    for (std::string_view grade : expected::GradeTexts) {
-      QTest::newRow(("Label14 " + Text(grade)).toUtf8()) << int(Control::Label14) << Text(grade);
+    for (const expected::LaterCaption& later : expected::LongestCaptions) {
+      QTest::newRow(NameTag(later.control) + " " + QByteArray(later.when.data(), later.when.size()))
+          << int(later.control) << Text(later.caption);
     }
-    QTest::newRow("Label11 after an hour") << int(Control::Label11) << QString("60");
-    QTest::newRow("Label13 at most") << int(Control::Label13) << QString("59");
   }
 
   void captionsFitTheirControls() {
@@ -324,17 +317,13 @@ class Form1OpenTest : public QObject {
 
   void optionsFormOneGroupThatCanBeCleared_data() {
     QTest::addColumn<int>("selected");
-    for (Control option :
-         {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
-      QTest::newRow(NameTag(option)) << int(option);
-    }
+    for (Control option : expected::Options) QTest::newRow(NameTag(option)) << int(option);
   }
 
   void optionsFormOneGroupThatCanBeCleared() {
     QFETCH(int, selected);
     Form1& form = *form_;
-    const std::array<Control, 4> options = {Control::Option1, Control::Option2, Control::Option3,
-                                            Control::Option4};
+    const auto& options = expected::Options;
     for (Control option : options) form.runtime().SetVisible(option, true);
     form.runtime().SetValue(Control::Option1, true);
     qobject_cast<QAbstractButton*>(form.widget(static_cast<Control>(selected)))->click();
@@ -453,9 +442,7 @@ class Form1OpenTest : public QObject {
   void closingInEveryPhaseAsksNothing() {
     QFETCH(int, questions);
     Form1& form = *form_;
-    auto click = [&](Control control) {
-      return ClosingBoxes([&] { qobject_cast<QAbstractButton*>(form.widget(control))->click(); });
-    };
+    auto click = [&](Control control) { return ClickClosingBoxes(form, control); };
     click(Control::Command1);
     for (int n = 1; n <= questions; ++n) {
       form.runtime().SetValue(Control::Option1, true);

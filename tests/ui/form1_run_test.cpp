@@ -1,7 +1,6 @@
 // Whole tests as a pupil takes them: real mouse clicks and keys on the window of a virtual X
 // screen, message boxes closed with OK, and what the screen shows.
 
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -21,11 +20,6 @@
 using qtui::Form1;
 
 namespace {
-
-constexpr std::array<Control, 4> Options = {Control::Option1, Control::Option2, Control::Option3,
-                                            Control::Option4};
-
-Control OptionOf(int slot) { return Options.at(static_cast<std::size_t>(slot - 1)); }
 
 QStringList Shown(const std::vector<BoxSeen>& boxes) {
   QStringList shown;
@@ -108,7 +102,7 @@ class Pupil {
 
   QList<QWidget*> OptionWidgets() const {
     QList<QWidget*> options;
-    for (Control option : Options) options.push_back(form_.widget(option));
+    for (Control option : expected::Options) options.push_back(form_.widget(option));
     return options;
   }
 
@@ -117,13 +111,14 @@ class Pupil {
 };
 
 std::vector<Control> OptionsFromTheTop(const Form1& form) {
-  std::vector<Control> order(Options.begin(), Options.end());
+  std::vector<Control> order(expected::Options.begin(), expected::Options.end());
   std::ranges::sort(order, {}, [&](Control option) { return form.widget(option)->y(); });
   return order;
 }
 
 bool NoneSelected(const Form1& form) {
-  return std::ranges::none_of(Options, [&](Control option) { return form.IsSelected(option); });
+  return std::ranges::none_of(expected::Options,
+                              [&](Control option) { return form.IsSelected(option); });
 }
 
 const expected::Question& QuestionAt(const Form1& form, int questionNumber) {
@@ -134,13 +129,13 @@ bool Shows(const Form1& form, int questionNumber) {
   const expected::Question& question = QuestionAt(form, questionNumber);
   bool shown = form.Caption(Control::Label1) == question.questionText;
   for (int slot = 1; slot <= 4; ++slot) {
-    shown = shown && form.Caption(OptionOf(slot)) == question.optionText.at(slot - 1);
+    shown = shown && form.Caption(expected::OptionAt(slot)) == question.optionText.at(slot - 1);
   }
   return shown && form.Caption(Control::Label6) == std::to_string(questionNumber);
 }
 
 Control RightOption(const Form1& form, int questionNumber) {
-  return OptionOf(QuestionAt(form, questionNumber).answerSlot);
+  return expected::OptionAt(QuestionAt(form, questionNumber).answerSlot);
 }
 
 Control WrongOption(const Form1& form, int questionNumber) {
@@ -148,18 +143,9 @@ Control WrongOption(const Form1& form, int questionNumber) {
                                                                : Control::Option1;
 }
 
+// What the screen shows of the window.
 QImage Screenshot(Form1& form, const QString& name) {
-  const QImage shot = form.screen()->grabWindow(form.winId()).toImage();
-  shot.save(QDir::temp().filePath("informatics-test-" + name + ".png"));
-  return shot;
-}
-
-int PixelsOf(const QImage& shot, const QRect& area, QColor color) {
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) count += shot.pixelColor(x, y) == color;
-  }
-  return count;
+  return Saved(form.screen()->grabWindow(form.winId()).toImage(), name);
 }
 
 const QColor LightGreen = Color(expected::Window.background);
@@ -243,7 +229,7 @@ class Form1RunTest : public QObject {
     for (int n = 1; n <= QuestionCount; ++n) {
       const Control choice = n <= 3 ? WrongOption(form, n) : RightOption(form, n);
       QVERIFY(pupil.Click(choice));
-      for (Control option : Options) QCOMPARE(form.IsSelected(option), option == choice);
+      for (Control option : expected::Options) QCOMPARE(form.IsSelected(option), option == choice);
       QVERIFY(pupil.Click(Control::Command2));
       QCOMPARE(pupil.Boxes(), QStringList());
       QCOMPARE(form.Caption(Control::Label7), std::string(expected::AnswerAccepted));
@@ -416,7 +402,7 @@ class Form1RunTest : public QObject {
     QCOMPARE(shot.pixelColor(frame.right() - 10, frame.bottom() - 10), LightGreen);
     QVERIFY(PixelsOf(shot, frame.adjusted(0, 0, 0, -frame.height() + 20), InkOf(Control::Frame1)) >
             50);
-    for (Control option : Options) {
+    for (Control option : expected::Options) {
       const QRect row = form.widget(option)->geometry().translated(frame.topLeft());
       QVERIFY2(PixelsOf(shot, row, InkOf(option)) > 10, NameTag(option));
     }

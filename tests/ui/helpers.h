@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +56,22 @@ inline bool CaptionAgrees(const expected::ControlLook& look, const QString& show
          !shown.mid(start.size(), shown.size() - start.size() - end.size()).trimmed().isEmpty();
 }
 
+// Keeps a screenshot in the temporary folder as informatics-test-NAME.png, for a look at what the
+// pupil saw; returns it.
+inline QImage Saved(const QImage& shot, const QString& name) {
+  shot.save(QDir::temp().filePath("informatics-test-" + name + ".png"));
+  return shot;
+}
+
+// Pixels of this colour within the area.
+inline int PixelsOf(const QImage& shot, const QRect& area, QColor color) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += shot.pixelColor(x, y) == color;
+  }
+  return count;
+}
+
 // The state but for the clock, which ticks on by itself while a test takes its steps.
 inline TestState Unclocked(TestState state) {
   state.ElapsedSeconds = 0;
@@ -70,25 +91,58 @@ struct BoxSeen {
   QWidget* parent;
 };
 
-// Runs the action and closes every message box it opens by clicking its OK button, as the pupil
-// would; returns what the boxes showed, in order.
-template <typename Action>
-std::vector<BoxSeen> ClosingBoxes(Action action) {
+// Runs the action and closes every message box it opens with a click on its OK button, as the
+// pupil would; whileFirstOpen runs once the first box is up. Returns what the boxes showed, in
+// order. A box that a few clicks on OK do not close, or that has no OK, is closed by force and
+// reported in trouble.
+template <typename Action, typename WhileOpen>
+std::vector<BoxSeen> ClosingBoxes(Action action, WhileOpen whileFirstOpen, std::string& trouble) {
+  constexpr int ClicksOnOk = 3;
   std::vector<BoxSeen> boxes;
+  QPointer<QMessageBox> current;
+  int clicks = 0;
   QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&boxes] {
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
-    boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                     box->textFormat(), box->windowModality(), box->parentWidget()});
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-      ok->click();
-    } else {
-      box->reject();
+    if (box != current) {
+      current = box;
+      clicks = 0;
+      boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                       box->textFormat(), box->windowModality(), box->parentWidget()});
+      if (boxes.size() == 1) whileFirstOpen();
     }
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    if (ok == nullptr || clicks == ClicksOnOk) {
+      if (trouble.empty()) {
+        trouble = ok == nullptr ? "a message box without an OK button"
+                                : "a message box that clicks on OK did not close";
+      }
+      box->done(QMessageBox::Ok);
+      return;
+    }
+    ++clicks;
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      ok->mapTo(box, ok->rect().center()));
   });
   poll.start();
   action();
   return boxes;
+}
+
+// The same where nothing is to happen while a box is open; trouble fails the test.
+template <typename Action>
+std::vector<BoxSeen> ClosingBoxes(Action action) {
+  std::string trouble;
+  std::vector<BoxSeen> boxes = ClosingBoxes(
+      action, [] {}, trouble);
+  if (!trouble.empty()) QTest::qFail(trouble.c_str(), __FILE__, __LINE__);
+  return boxes;
+}
+
+// A click on the button, as a program makes it, closing the boxes it opens.
+template <typename Form>
+std::vector<BoxSeen> ClickClosingBoxes(Form& form, Control button) {
+  return ClosingBoxes([&] { qobject_cast<QAbstractButton*>(form.widget(button))->click(); });
 }

@@ -2,7 +2,6 @@
 // device-independent pixels, every device pixel where the scale puts it, the title picture without
 // blur and every caption whole.
 
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -22,18 +21,12 @@ namespace {
 
 const QColor LightGreen = Color(expected::Window.background);
 
-constexpr std::array<Control, 4> Options = {Control::Option1, Control::Option2, Control::Option3,
-                                            Control::Option4};
-
 QImage Grab(QWidget* widget) {
   return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QImage Screenshot(Form1& form, double scale, const QString& name) {
-  const QImage shot = Grab(&form);
-  shot.save(
-      QDir::temp().filePath(QString("informatics-test-scale-%1-%2.png").arg(scale).arg(name)));
-  return shot;
+  return Saved(Grab(&form), QString("scale-%1-%2").arg(scale).arg(name));
 }
 
 // The bounding box of the pixels that pass the test.
@@ -46,14 +39,6 @@ QRect Ink(const QImage& image, const QRect& area, Test test) {
     }
   }
   return ink;
-}
-
-int Count(const QImage& image, const QRect& area, QColor color) {
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) count += image.pixelColor(x, y) == color;
-  }
-  return count;
 }
 
 // The picture between its pixels: the four nearest, weighted by distance.
@@ -91,15 +76,8 @@ std::vector<CaptionCase> EveryCaption(const Form1& form) {
       cases.push_back({look.control, Text(look.caption)});
     }
   }
-  cases.push_back({Control::Frame1, Text(expected::FrameCaption)});
-  cases.push_back({Control::Label8, Text(expected::OutOfQuestions)});
-  cases.push_back({Control::Label6, "22"});
-  cases.push_back({Control::Label4, "22"});
-  cases.push_back({Control::Label7, Text(expected::AnswerAccepted)});
-  cases.push_back({Control::Label11, "60"});
-  cases.push_back({Control::Label13, "59"});
-  for (std::string_view grade : expected::GradeTexts) {
-    cases.push_back({Control::Label14, Text(grade)});
+  for (const expected::LaterCaption& later : expected::LongestCaptions) {
+    cases.push_back({later.control, Text(later.caption)});
   }
   for (const expected::Question& question : expected::Bank()) {
     cases.push_back({Control::Label1, Text(question.questionText)});
@@ -190,7 +168,7 @@ class HighDpiTest : public QObject {
     const QRect picture = form.widget(Control::Picture1)->geometry();
     QCOMPARE(at(picture.topLeft() + QPoint(10, 10)), Color(expected::TitleBackground));
     const QRect scaledPicture(picture.topLeft() * scale_, picture.size() * scale_);
-    QVERIFY(Count(shot, scaledPicture, Color(expected::TitleLettering)) > 500 * scale_ * scale_);
+    QVERIFY(PixelsOf(shot, scaledPicture, Color(expected::TitleLettering)) > 500 * scale_ * scale_);
   }
 
   // The thinner lines of the border at this scale leave gaps; nothing beneath shows through them.
@@ -206,12 +184,10 @@ class HighDpiTest : public QObject {
   // The question area after the start, in the colours of its texts.
   void afterTheStart() {
     Form1& form = *form_;
-    auto click = [&](Control control) {
-      ClosingBoxes([&] { qobject_cast<QAbstractButton*>(form.widget(control))->click(); });
-    };
+    auto click = [&](Control control) { return ClickClosingBoxes(form, control); };
     click(Control::Command1);
     const expected::Question& shown = expected::Bank().at(form.state().QuestionOrder[1] - 1u);
-    form.runtime().SetValue(Options.at(static_cast<std::size_t>(shown.answerSlot - 1)), true);
+    form.runtime().SetValue(expected::OptionAt(shown.answerSlot), true);
     click(Control::Command2);
     const QImage shot = Screenshot(form, scale_, "started");
     auto scaled = [&](Control control) {
@@ -221,14 +197,14 @@ class HighDpiTest : public QObject {
     };
     const double area = scale_ * scale_;
     auto ink = [](Control control) { return Color(*expected::Look(control).textColour); };
-    QVERIFY(Count(shot, scaled(Control::Label1), ink(Control::Label1)) > 50 * area);
-    QVERIFY(Count(shot, scaled(Control::Label7), ink(Control::Label7)) > 20 * area);
-    for (Control option : Options) {
-      QVERIFY2(Count(shot, scaled(option), ink(option)) > 10 * area, NameTag(option));
+    QVERIFY(PixelsOf(shot, scaled(Control::Label1), ink(Control::Label1)) > 50 * area);
+    QVERIFY(PixelsOf(shot, scaled(Control::Label7), ink(Control::Label7)) > 20 * area);
+    for (Control option : expected::Options) {
+      QVERIFY2(PixelsOf(shot, scaled(option), ink(option)) > 10 * area, NameTag(option));
     }
     const QRect frame = scaled(Control::Frame1);
-    QVERIFY(Count(shot, frame.adjusted(0, 0, 0, -frame.height() + 20 * scale_),
-                  ink(Control::Frame1)) > 50 * area);
+    QVERIFY(PixelsOf(shot, frame.adjusted(0, 0, 0, -frame.height() + 20 * scale_),
+                     ink(Control::Frame1)) > 50 * area);
   }
 
   // At a whole scale every pixel of the picture is an exact square of device pixels; between

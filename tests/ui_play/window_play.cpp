@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "helpers.h"
 #include "play.h"
 #include "qt/form1.h"
 #include "scripted_random.h"
@@ -29,51 +30,6 @@ namespace {
 
 constexpr std::array<Control, 4> CommandButtons = {Control::Command1, Control::Command2,
                                                    Control::Command3, Control::Command4};
-
-struct BoxShown {
-  QString title;
-  QString text;
-  QMessageBox::Icon icon;
-  QMessageBox::StandardButtons buttons;
-};
-
-// Runs the action and closes every message box it opens with a click on its OK button, as the
-// pupil would; whileFirstOpen runs once the first box is up. A box that a few clicks on OK do not
-// close, or that has no OK, is closed by force and reported in trouble.
-template <typename Action, typename WhileOpen>
-std::vector<BoxShown> ClosingBoxes(Action action, WhileOpen whileFirstOpen, std::string& trouble) {
-  constexpr int ClicksOnOk = 3;
-  std::vector<BoxShown> boxes;
-  QPointer<QMessageBox> current;
-  int clicks = 0;
-  QTimer poll;
-  poll.setInterval(0);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) return;
-    if (box != current) {
-      current = box;
-      clicks = 0;
-      boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-      if (boxes.size() == 1) whileFirstOpen();
-    }
-    QAbstractButton* ok = box->button(QMessageBox::Ok);
-    if (ok == nullptr || clicks == ClicksOnOk) {
-      if (trouble.empty()) {
-        trouble = ok == nullptr ? "a message box without an OK button"
-                                : "a message box that clicks on OK did not close";
-      }
-      box->done(QMessageBox::Ok);
-      return;
-    }
-    ++clicks;
-    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      ok->mapTo(box, ok->rect().center()));
-  });
-  poll.start();
-  action();
-  return boxes;
-}
 
 // The pupil's hands on the window.
 class Hands {
@@ -164,16 +120,16 @@ std::string CaptionOf(QWidget* widget) {
   return {};
 }
 
-BoxRead Read(const BoxShown& box) {
+BoxRead Read(const BoxSeen& box) {
   std::optional<MsgBoxStyle> icon;
   if (box.icon == QMessageBox::Information) icon = MsgBoxStyle::Information;
   if (box.icon == QMessageBox::Question) icon = MsgBoxStyle::Question;
   return {box.title.toStdString(), box.text.toStdString(), icon, box.buttons == QMessageBox::Ok};
 }
 
-std::vector<BoxRead> Read(const std::vector<BoxShown>& shown) {
+std::vector<BoxRead> Read(const std::vector<BoxSeen>& shown) {
   std::vector<BoxRead> boxes;
-  for (const BoxShown& box : shown) boxes.push_back(Read(box));
+  for (const BoxSeen& box : shown) boxes.push_back(Read(box));
   return boxes;
 }
 

@@ -157,6 +157,13 @@ int main() {
     json << comma << Quoted(grade);
     comma = ",";
   }
+  json << "],\n\"longestCaptions\":[";
+  comma = "";
+  for (const expected::LaterCaption& later : expected::LongestCaptions) {
+    json << comma << "{\"control\":" << Quoted(NameOf(later.control))
+         << ",\"when\":" << Quoted(later.when) << ",\"caption\":" << Quoted(later.caption) << "}";
+    comma = ",";
+  }
   json << "],\n\"questionsForAGrade\":" << expected::QuestionsForAGrade << ",\n\"bank\":[";
   comma = "";
   for (const expected::Question& question : expected::Bank()) {

@@ -298,10 +298,7 @@ test('every caption fits its control on one line', async () => {
     if (look.caption && look.name !== 'Label9') cases.push([look.name, look.caption]);
   }
   cases.push(['Label9', await caption(page, 'Label9')]);
-  cases.push(['Frame1', expected.frameCaption], ['Label8', expected.outOfQuestions],
-    ['Label6', '22'], ['Label4', '22'], ['Label7', expected.answerAccepted],
-    ['Label11', '60'], ['Label13', '59']);
-  for (const grade of expected.gradeTexts) cases.push(['Label14', grade]);
+  for (const later of expected.longestCaptions) cases.push([later.control, later.caption]);
   for (const question of expected.bank) {
     for (const text of question.optionText) cases.push(['Option1', text]);
   }

@@ -47,16 +47,6 @@ std::string ShotName(const char* what) {
   return std::string("win32-") + (version != nullptr ? version : "windows") + "-" + what + ".bmp";
 }
 
-// The title picture's lines, one to a line.
-std::string TitlePictureLines() {
-  std::string joined;
-  for (std::string_view line : expected::TitleLines) {
-    if (!joined.empty()) joined += '\n';
-    joined += line;
-  }
-  return joined;
-}
-
 // From the first to the last column that holds a pixel of `colour` within `area`; 0 where none.
 int SpanOf(const Shot& shot, expected::Rect area, Colour colour) {
   int first = area.width;
@@ -91,10 +81,6 @@ int TextWidth(const std::string& text, const expected::Font& font) {
 TestState Unclocked(TestState state) {
   state.ElapsedSeconds = 0;
   return state;
-}
-
-Control OptionOf(int slot) {
-  return static_cast<Control>(static_cast<int>(Control::Option1) + slot - 1);
 }
 
 class Win32Window : public ::testing::Test {
@@ -160,7 +146,7 @@ TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
     EXPECT_EQ(IsWindowVisible(control) != 0, look.shown);
     EXPECT_TRUE(IsWindowEnabled(control));
     if (look.kind == Kind::PictureBox) {
-      EXPECT_EQ(TextOf(control), TitlePictureLines()) << "what a screen reader names it by";
+      EXPECT_EQ(TextOf(control), expected::TitleText()) << "what a screen reader names it by";
       EXPECT_NE(GetWindowLongPtrW(control, GWL_EXSTYLE) & WS_EX_STATICEDGE, 0);
       continue;
     }
@@ -332,9 +318,9 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
     // The first two answers wrong, the rest right: 3 of 5 is grade 3.
     const int right = RightSlot();
     const int chosen = n <= 2 ? right % 4 + 1 : right;
-    pupil_.Click(OptionOf(chosen));
+    pupil_.Click(expected::OptionAt(chosen));
     for (int slot = 1; slot <= 4; ++slot)
-      EXPECT_EQ(form_.IsSelected(OptionOf(slot)), slot == chosen);
+      EXPECT_EQ(form_.IsSelected(expected::OptionAt(slot)), slot == chosen);
     if (n == 1) Shot::Of(form_.window()).Save(ShotName("started"));
     pupil_.Click(Control::Command2);
     noBox();
@@ -344,7 +330,7 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
     pupil_.Click(Control::Command4);
     noBox();
     EXPECT_TRUE(Shows(n + 1));
-    for (int slot = 1; slot <= 4; ++slot) EXPECT_FALSE(form_.IsSelected(OptionOf(slot)));
+    for (int slot = 1; slot <= 4; ++slot) EXPECT_FALSE(form_.IsSelected(expected::OptionAt(slot)));
   }
   pupil_.Click(Control::Command3);
   box(expected::ShowTheTeacher);
@@ -412,7 +398,7 @@ TEST_F(Win32Window, WhatTheScreenShows) {
   EXPECT_GT(started.Count(expected::Look(Control::Frame1).pixels, expected::Purple), 50);
   EXPECT_GT(started.Count(expected::Look(Control::Label1).pixels, expected::DarkGreen), 50);
   const expected::Rect frame = expected::Look(Control::Frame1).pixels;
-  for (Control option : {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
+  for (Control option : expected::Options) {
     expected::Rect place = RectOf(Of(option));
     place.left += frame.left;
     place.top += frame.top;
@@ -497,7 +483,7 @@ TEST_F(Win32Window, WhatAScreenReaderIsTold) {
     }
     SysFreeString(description);
     if (look.control == Control::Picture1) {
-      EXPECT_EQ(NameOf(object, self), TitlePictureLines());
+      EXPECT_EQ(NameOf(object, self), expected::TitleText());
     }
     object->Release();
   }
@@ -518,7 +504,7 @@ TEST_F(Win32Window, WhatAScreenReaderIsTold) {
   expected.push_back(question());
   for (int n = 1; n <= 5; ++n) {
     // One wrong answer: 4 of 5 is grade 4.
-    pupil_.Click(OptionOf(n == 1 ? RightSlot() % 4 + 1 : RightSlot()));
+    pupil_.Click(expected::OptionAt(n == 1 ? RightSlot() % 4 + 1 : RightSlot()));
     pupil_.Click(Control::Command2);
     expected.push_back(errors + "1");
     if (n == 5) break;
@@ -565,7 +551,7 @@ TEST_F(Win32Window, HiddenAndDisabledButtonsTakeNoClick) {
 TEST_F(Win32Window, TheLastQuestion) {
   pupil_.Click(Control::Command1);
   for (int n = 1; n < QuestionCount; ++n) {
-    pupil_.Click(OptionOf(RightSlot()));
+    pupil_.Click(expected::OptionAt(RightSlot()));
     pupil_.Click(Control::Command2);
     pupil_.Click(Control::Command4);
   }
@@ -585,7 +571,7 @@ TEST_F(Win32Window, TheLastQuestion) {
   const std::vector<BoxSeen> boxes = pupil_.TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes.front().text, expected::PressCheck.prompt);
-  pupil_.Click(OptionOf(RightSlot()));
+  pupil_.Click(expected::OptionAt(RightSlot()));
   pupil_.Click(Control::Command2);
   const TestState checked = form_.state();
   SetFocus(next);
@@ -632,10 +618,10 @@ TEST_F(Win32Window, TheKeyboard) {
     int presses = 0;
     while (GetParent(GetFocus()) != Of(Control::Frame1) && presses++ < 8) pupil_.Press(VK_TAB);
     ASSERT_EQ(GetParent(GetFocus()), Of(Control::Frame1));
-    const HWND right = Of(OptionOf(RightSlot()));
+    const HWND right = Of(expected::OptionAt(RightSlot()));
     for (int steps = 0; steps < 4 && GetFocus() != right; ++steps) pupil_.Press(VK_DOWN);
     EXPECT_EQ(GetFocus(), right);
-    EXPECT_TRUE(form_.IsSelected(OptionOf(RightSlot())));
+    EXPECT_TRUE(form_.IsSelected(expected::OptionAt(RightSlot())));
     pupil_.Press(VK_RETURN);
     pupil_.Press(VK_ESCAPE);
     EXPECT_TRUE(pupil_.TakeBoxes().empty());
@@ -675,7 +661,7 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
     if (phase == Running || phase == Graded) pupil.Click(Control::Command1);
     if (phase == Graded) {
       for (int n = 1; n <= 5; ++n) {
-        pupil.Click(OptionOf(1));
+        pupil.Click(expected::OptionAt(1));
         pupil.Click(Control::Command2);
         if (n < 5) pupil.Click(Control::Command4);
       }
