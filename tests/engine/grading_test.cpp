@@ -38,7 +38,7 @@ TEST(Grade, AgreesWithExactFractionsForEveryReachableCount) {
       TestState state = Evaluated(n, e);
       RecordingForm form;
       Command3_Click(state, form.Runtime());
-      EXPECT_EQ(form.Log(), GradingCalls(ExactGrade(n, e)));
+      EXPECT_EQ(form.Log(), GradingCalls(expected::ExactGrade(n, e)));
       EXPECT_EQ(state.ExitPressCount, 1);
     }
   }
@@ -59,7 +59,7 @@ TEST(Grade, GivesTheKnownGrades) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.questions) + " questions, " + std::to_string(c.errors));
-    EXPECT_EQ(ExactGrade(c.questions, c.errors), c.grade);
+    EXPECT_EQ(expected::ExactGrade(c.questions, c.errors), c.grade);
     TestState state = Evaluated(c.questions, c.errors);
     RecordingForm form;
     Command3_Click(state, form.Runtime());
@@ -183,7 +183,7 @@ TEST(Finish, ARefusalLeavesTheExitCountAlone) {
   Check(form, WrongOption(state));
   form.Click(Control::Command3);
   EXPECT_EQ(state.ExitPressCount, 1);
-  EXPECT_EQ(form[Control::Label14].caption, GradeCaption(ExactGrade(7, 1)));
+  EXPECT_EQ(form[Control::Label14].caption, GradeCaption(expected::ExactGrade(7, 1)));
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_P(WholeRun, KeepsTheInvariantsAfterEveryEvent) {
   EXPECT_EQ(form[Control::Label6].caption, "22");
 
   play.Click(Control::Command3);
-  EXPECT_EQ(form[Control::Label14].caption, GradeCaption(ExactGrade(22, errors)));
+  EXPECT_EQ(form[Control::Label14].caption, GradeCaption(expected::ExactGrade(22, errors)));
   const std::string minutes = form[Control::Label11].caption;
   const std::string seconds = form[Control::Label13].caption;
   play.Tick();

@@ -57,6 +57,15 @@ inline constexpr std::array<std::string_view, 4> GradeTexts = {"Ваша оце�
                                                                "Ваша оценка: 4", "Ваша оценка: 5"};
 constexpr std::string_view GradeText(int grade) { return GradeTexts.at(grade - 2); }
 
+// The grade by exact arithmetic on fractions: (n - e) / n against 9/10, 3/4 and 1/2.
+constexpr int ExactGrade(int questions, int errors) {
+  const int right = questions - errors;
+  if (10 * right >= 9 * questions) return 5;
+  if (4 * right >= 3 * questions) return 4;
+  if (2 * right >= questions) return 3;
+  return 2;
+}
+
 // The longest caption each control is given after the window has opened, where it is longer than
 // the one it opens with: what a test of whole captions checks besides the opening ones and the
 // bank's texts. `when` names the row.

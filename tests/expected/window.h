@@ -202,6 +202,12 @@ inline constexpr std::array<int, 3> MovedOptionTopsPixels = {60, 100, 140};
 // The option buttons by the answer they show: Option1 the first, Option4 the fourth.
 inline constexpr std::array<Control, 4> Options = {C::Option1, C::Option2, C::Option3, C::Option4};
 constexpr Control OptionAt(int slot) { return Options.at(static_cast<std::size_t>(slot - 1)); }
+constexpr bool IsOption(Control control) {
+  for (Control option : Options) {
+    if (option == control) return true;
+  }
+  return false;
+}
 
 // The three arrangements of the options, by LayoutRoll: the options in rows from the top.
 struct Arrangement {

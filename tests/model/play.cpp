@@ -30,12 +30,9 @@ constexpr std::array<std::string_view, AllEvents.size()> EventNames = {
     "Command3", "Command4", "Command4-key", "Tick",    "Tick-in-box",
 };
 
-bool IsOption(Control control) {
-  return control >= Control::Option1 && control <= Control::Option4;
-}
-
 bool Places(Control control) {
-  return IsOption(control) || control == Control::Command4 || control == Control::Picture1;
+  return expected::IsOption(control) || control == Control::Command4 ||
+         control == Control::Picture1;
 }
 
 // The sizes the window opened with: moving a control keeps its size.
@@ -69,7 +66,7 @@ void SameControls(const WindowProbe& w, const Model& m, const Sizes& sizes, Verd
              Text(model.caption.Text());
     });
     v.Same(control, "shown", w.Shown(control), model.visible);
-    v.Same(control, "selected", IsOption(control) && w.Selected(control), model.selected);
+    v.Same(control, "selected", expected::IsOption(control) && w.Selected(control), model.selected);
     if (Places(control)) {
       const PlaceRead place = w.Place(control);
       v.Same(control, "left", place.left, w.FromTwips(model.left));

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -73,3 +75,14 @@ class WindowProbe {
 
 // Opens a fresh window whose random source draws the seed's draws; throws when it cannot.
 using OpenWindow = std::unique_ptr<WindowProbe> (*)(std::uint64_t seed);
+
+// The seed's draws, the same the model reads, for the random source a probe's window is handed.
+inline std::function<double()> SeedDraws(std::uint64_t seed) {
+  return [stream = DrawStream(seed)]() mutable { return stream.Next(); };
+}
+
+// Where within a control a probe's click lands: bits of the seed's own, apart from the pupil's and
+// the window's draws.
+inline std::mt19937_64 AimBits(std::uint64_t seed) {
+  return std::mt19937_64(seed ^ 0x5851F42D4C957F2D);
+}

@@ -6,17 +6,13 @@
 
 namespace {
 
-bool IsOption(Control control) {
-  return control >= Control::Option1 && control <= Control::Option4;
-}
-
 // The recording window under a play. It keeps places in twips and no sizes, and stacks nothing:
 // a control takes a click when it is shown, enabled, and its middle lies inside its container.
 class RecordingProbe final : public WindowProbe {
  public:
-  explicit RecordingProbe(std::uint64_t seed) : draws_(seed) {
+  explicit RecordingProbe(std::uint64_t seed) {
     form_.SetLogging(false);
-    form_.DrawFrom([this] { return draws_.Next(); });
+    form_.DrawFrom(SeedDraws(seed));
     form_.WhileMessageBoxOpen([this](const MessageBoxShown&) {
       for (; ticksInBox_ > 0; --ticksInBox_) form_.Tick();
     });
@@ -80,8 +76,9 @@ class RecordingProbe final : public WindowProbe {
   bool Clickable(Control control) const override {
     const form1::ControlState& shown = form_.Runtime()[control];
     const expected::Rect size = expected::Look(control).twips;
-    const expected::Rect inside =
-        IsOption(control) ? expected::Look(Control::Frame1).twips : expected::Window.clientTwips;
+    const expected::Rect inside = expected::IsOption(control)
+                                      ? expected::Look(Control::Frame1).twips
+                                      : expected::Window.clientTwips;
     return Shown(Control::Form1) && shown.visible && shown.enabled &&
            shown.left + size.width / 2 < inside.width &&
            shown.top + size.height / 2 < inside.height;
@@ -124,7 +121,6 @@ class RecordingProbe final : public WindowProbe {
     return boxes;
   }
 
-  DrawStream draws_;
   RecordingForm form_;
   int ticksInBox_ = 0;
 };

@@ -35,15 +35,6 @@ ExpectedBox Box(const expected::Message& message) {
 // floor(u × count), as the draws of the start are turned into whole numbers.
 int Scaled(double u, int count) { return static_cast<int>(std::floor(u * count)); }
 
-// Exact fractions: right / asked against 9/10, 3/4 and 1/2.
-int GradeOf(int asked, int wrong) {
-  const int right = asked - wrong;
-  if (10 * right >= 9 * asked) return 5;
-  if (4 * right >= 3 * asked) return 4;
-  if (2 * right >= asked) return 3;
-  return 2;
-}
-
 bool Graded(const Model& model) { return model.phase == Phase::GradeShown; }
 
 int OptionNumber(Control control) {
@@ -159,7 +150,7 @@ Step Finish(Model& model) {
     return Step::EndedAfterGrade;
   }
   model.phase = Phase::GradeShown;
-  model.grade = GradeOf(model.question, model.errors);
+  model.grade = expected::ExactGrade(model.question, model.errors);
   model.box = Box(expected::ShowTheTeacher);
   return Step::Graded;
 }

@@ -208,7 +208,7 @@ TEST(Runtime, AnnouncesTheQuestionTheErrorsAndTheGrade) {
     expected.push_back(errors + std::to_string(std::min(q, 2)));
   }
   form.Click(C::Command3);
-  expected.emplace_back(expected::GradeText(ExactGrade(5, 2)));
+  expected.emplace_back(expected::GradeText(expected::ExactGrade(5, 2)));
   EXPECT_EQ(form.Announcements(), expected);
 }
 

@@ -2,14 +2,12 @@
 
 #include <ostream>
 
+#include "window.h"
+
 namespace {
 
 std::size_t Slot(Control option) {
   return static_cast<std::size_t>(option) - static_cast<std::size_t>(Control::Option1);
-}
-
-bool IsOption(Control control) {
-  return control >= Control::Option1 && control <= Control::Option4;
 }
 
 const char* TrueFalse(bool on) { return on ? "True" : "False"; }
@@ -52,9 +50,10 @@ void RecordingForm::Select(Control option) {
 
 ControlProperties RecordingForm::operator[](Control control) const {
   const form1::ControlState& shown = runtime_[control];
-  return {shown.caption, shown.visible,   IsOption(control) && selected_.at(Slot(control)),
-          shown.enabled, shown.backColor, shown.left,
-          shown.top};
+  return {
+      shown.caption, shown.visible,   expected::IsOption(control) && selected_.at(Slot(control)),
+      shown.enabled, shown.backColor, shown.left,
+      shown.top};
 }
 
 void RecordingForm::Record(WindowCall call) {

@@ -88,13 +88,4 @@ inline std::vector<WindowCall> PresentCalls(int id) {
   return calls;
 }
 
-// The grade by exact arithmetic on fractions: (n - e) / n against 9/10, 3/4 and 1/2.
-inline int ExactGrade(int questions, int errors) {
-  const int right = questions - errors;
-  if (10 * right >= 9 * questions) return 5;
-  if (4 * right >= 3 * questions) return 4;
-  if (2 * right >= questions) return 3;
-  return 2;
-}
-
 inline std::string GradeCaption(int grade) { return std::string(expected::GradeText(grade)); }

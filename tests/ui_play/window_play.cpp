@@ -35,7 +35,7 @@ constexpr std::array<Control, 4> CommandButtons = {Control::Command1, Control::C
 class Hands {
  public:
   Hands(Form1& form, QTimer& clock, std::uint64_t seed)
-      : form_(form), clock_(clock), aim_(seed ^ 0x5851F42D4C957F2D) {}
+      : form_(form), clock_(clock), aim_(AimBits(seed)) {}
 
   // Where a click on the control goes, in the window: the centre of a command button; on an
   // option button a point of its mark or of its caption, the parts that take clicks.
@@ -136,8 +136,7 @@ std::vector<BoxRead> Read(const std::vector<BoxSeen>& shown) {
 // A new Form1 of this process, shown, under the play.
 class QtProbe final : public WindowProbe {
  public:
-  explicit QtProbe(std::uint64_t seed)
-      : draws_(seed), random_({}, [this] { return draws_.Next(); }), form_(random_) {
+  explicit QtProbe(std::uint64_t seed) : random_({}, SeedDraws(seed)), form_(random_) {
     form_.show();
     if (!QTest::qWaitForWindowExposed(&form_, 60000))
       throw std::runtime_error("it was never shown");
@@ -217,7 +216,6 @@ class QtProbe final : public WindowProbe {
   int DrawsBeforeSeeding() const override { return random_.TakenBeforeSeeding(); }
 
  private:
-  DrawStream draws_;
   ScriptedRandom random_;
   Form1 form_;
   QTimer* clock_ = nullptr;

@@ -5,18 +5,11 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  expected, launch, open, looks, caption, box, closeBox, click, clickClosingBoxes, questionShown,
+  expected, freshPageForEachTest, looks, caption, box, closeBox, click, clickClosingBoxes, questionShown,
 } = require('./page.js');
 
-let browser;
 let page;
-test.before(async () => { browser = await launch(); });
-test.after(() => browser.close());
-test.beforeEach(async () => { page = await open(browser); });
-test.afterEach(async () => {
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
+freshPageForEachTest((opened) => { page = opened; });
 
 // Answers the question on display rightly and moves on, `count` times, leaving the last one
 // answered.

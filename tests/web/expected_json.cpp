@@ -164,6 +164,15 @@ int main() {
          << ",\"when\":" << Quoted(later.when) << ",\"caption\":" << Quoted(later.caption) << "}";
     comma = ",";
   }
+  // grades[reached][right]: the grade for `right` right answers of `reached` questions.
+  json << "],\n\"grades\":[";
+  for (int reached = 0; reached <= QuestionCount; ++reached) {
+    json << (reached > 0 ? "," : "") << "[";
+    for (int right = 0; right <= reached; ++right) {
+      json << (right > 0 ? "," : "") << expected::ExactGrade(reached, reached - right);
+    }
+    json << "]";
+  }
   json << "],\n\"questionsForAGrade\":" << expected::QuestionsForAGrade << ",\n\"bank\":[";
   comma = "";
   for (const expected::Question& question : expected::Bank()) {

@@ -6,7 +6,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  expected, launch, open, looks, caption, clickClosingBoxes,
+  expected, freshPageForEachTest, looks, caption, clickClosingBoxes,
 } = require('./page.js');
 
 const Standard = [0, 0, 0];  // the system's colour for control text, in a page's light scheme
@@ -27,15 +27,8 @@ function captionAgrees(look, shown) {
     shown.slice(start.length, shown.length - end.length).trim().length > 0;
 }
 
-let browser;
 let page;
-test.before(async () => { browser = await launch(); });
-test.after(() => browser.close());
-test.beforeEach(async () => { page = await open(browser); });
-test.afterEach(async () => {
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
+freshPageForEachTest((opened) => { page = opened; });
 
 test('the window: its title, place, size, colour and icon', async () => {
   const window = expected.window;

@@ -2,9 +2,11 @@
 // What the page's tests share: Debian's chromium started headless on a profile of its own, the
 // built page opened from file://, the record (tests/expected, as JSON), and the pupil's hands.
 
+const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
+const test = require('node:test');
 const { chromium } = require('playwright-core');
 
 const expected = JSON.parse(fs.readFileSync(process.env.EXPECTED, 'utf8'));
@@ -27,6 +29,24 @@ function launch() {
     executablePath: chromiumPath(),
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--no-first-run', '--disable-gpu'],
+  });
+}
+
+// For a test file whose every test wants the page just opened: one browser for the file, a fresh
+// page in a context of its own for each test, handed to `use`; a test passes only if the page
+// reported no error, and its context is closed after it.
+function freshPageForEachTest(use) {
+  let browser;
+  let page;
+  test.before(async () => { browser = await launch(); });
+  test.after(() => browser.close());
+  test.beforeEach(async () => {
+    page = await open(browser);
+    use(page);
+  });
+  test.afterEach(async () => {
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
   });
 }
 
@@ -155,16 +175,12 @@ async function questionShown(page) {
   return question;
 }
 
-// The grade for `right` right answers of `reached`, from exact fractions: 90 %, 75 % and 50 %
-// belong to the higher grade.
+// The grade for `right` right answers of `reached`, from the record's exact fractions.
 function gradeFor(reached, right) {
-  if (right * 100 >= 90 * reached) return 5;
-  if (right * 100 >= 75 * reached) return 4;
-  if (right * 100 >= 50 * reached) return 3;
-  return 2;
+  return expected.grades[reached][right];
 }
 
 module.exports = {
-  expected, pageUrl, launch, open, looks, caption, box, closeBox,
+  expected, pageUrl, launch, open, freshPageForEachTest, looks, caption, box, closeBox,
   click, clickClosingBoxes, questionShown, gradeFor,
 };

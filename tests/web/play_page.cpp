@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "reference_model.h"
+#include "probe.h"
 #include "scripted_random.h"
 #include "web_window.h"
 
@@ -42,8 +42,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::int32_t* play_state() {
 }
 
 int main() {
-  static DrawStream seeded(static_cast<std::uint64_t>(play_seed()));
-  static ScriptedRandom scripted({}, [] { return seeded.Next(); });
+  static ScriptedRandom scripted({}, SeedDraws(static_cast<std::uint64_t>(play_seed())));
   static form1::WebWindow page(scripted);
   window = &page;
   draws = &scripted;

@@ -19,11 +19,6 @@ namespace {
 
 constexpr int MaxRunEvents = 300;
 
-bool IsOption(Control control) {
-  return control == Control::Option1 || control == Control::Option2 ||
-         control == Control::Option3 || control == Control::Option4;
-}
-
 // Shown within the window, whatever the window itself is: its own style and its container's.
 bool ShownInForm(const Form1& form, HWND control) {
   for (HWND window = control; window != form.window(); window = GetParent(window)) {
@@ -67,11 +62,7 @@ BoxRead Read(const BoxSeen& box) {
 class Win32Probe final : public WindowProbe {
  public:
   explicit Win32Probe(std::uint64_t seed)
-      : draws_(seed),
-        random_({}, [this] { return draws_.Next(); }),
-        form_(random_),
-        pupil_(form_, 2),
-        aim_(seed ^ 0x5851F42D4C957F2D) {
+      : random_({}, SeedDraws(seed)), form_(random_), pupil_(form_, 2), aim_(AimBits(seed)) {
     form_.Show();
     pupil_.Settle();
   }
@@ -85,7 +76,8 @@ class Win32Probe final : public WindowProbe {
     bool acted = false;
     for (const MouseTarget& target : MouseTargets) {
       if (target.event != event) continue;
-      pupil_.ClickAt(AimAt(form_.control(target.control), aim_, IsOption(target.control)));
+      pupil_.ClickAt(
+          AimAt(form_.control(target.control), aim_, expected::IsOption(target.control)));
       acted = true;
     }
     if (!acted && event == Event::Command4Key) {
@@ -133,7 +125,7 @@ class Win32Probe final : public WindowProbe {
   }
   int FromTwips(int twips) const override { return expected::Pixels(twips); }
   bool Clickable(Control control) const override {
-    return CanClick(form_, form_.control(control), IsOption(control));
+    return CanClick(form_, form_.control(control), expected::IsOption(control));
   }
   bool ReachableByKey(Control control) const override {
     const HWND window = form_.control(control);
@@ -156,7 +148,6 @@ class Win32Probe final : public WindowProbe {
     return boxes;
   }
 
-  DrawStream draws_;
   ScriptedRandom random_;
   Form1 form_;
   Win32Pupil pupil_;
