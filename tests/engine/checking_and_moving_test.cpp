@@ -104,11 +104,7 @@ TEST_F(Running, MovingOnClearsTheAnswerAndPresentsTheNextQuestion) {
   Check(form, RightOption(state));
   form.ClearLog();
   form.Click(Control::Command4);
-  std::vector<WindowCall> expected = {
-      VisibleCall(Control::Command1, false), VisibleCall(Control::Command4, true),
-      CaptionCall(Control::Label7, ""),      SelectedCall(Control::Option1, false),
-      SelectedCall(Control::Option2, false), SelectedCall(Control::Option3, false),
-      SelectedCall(Control::Option4, false), CaptionCall(Control::Label6, "2")};
+  std::vector<WindowCall> expected = MoveOnCalls(2);
   for (const WindowCall& call : PresentCalls(2)) expected.push_back(call);
   EXPECT_EQ(form.Log(), expected);
   EXPECT_EQ(state.QuestionNumber, 2);
@@ -120,15 +116,8 @@ TEST_F(Running, TheLastQuestionTakesTheButtonAwayBeforeItIsShown) {
   AnswerQuestions(form, state, 21, 0);
   form.ClearLog();
   form.Click(Control::Command4);
-  std::vector<WindowCall> expected = {VisibleCall(Control::Command1, false),
-                                      VisibleCall(Control::Command4, true),
-                                      CaptionCall(Control::Label7, ""),
-                                      SelectedCall(Control::Option1, false),
-                                      SelectedCall(Control::Option2, false),
-                                      SelectedCall(Control::Option3, false),
-                                      SelectedCall(Control::Option4, false),
-                                      CaptionCall(Control::Label6, "22"),
-                                      MoveCall(Control::Command4, expected::OutOfSight)};
+  std::vector<WindowCall> expected = MoveOnCalls(22);
+  expected.push_back(MoveCall(Control::Command4, expected::OutOfSight));
   for (const WindowCall& call : PresentCalls(22)) expected.push_back(call);
   EXPECT_EQ(form.Log(), expected);
   EXPECT_EQ(state.QuestionNumber, 22);

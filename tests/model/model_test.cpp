@@ -33,10 +33,10 @@ TEST(ModelBasedPlay, TheEngineFollowsTheModelOnRandomRuns) {
 struct KeptCase {
   const char* caught;
   std::uint64_t seed;
-  const char* events;
+  std::string events;
 };
 
-constexpr KeptCase KeptCases[] = {
+const KeptCase KeptCases[] = {
     {"an error counted twice", 1, "Command1 Option1 Command2"},
     {"moving on before the check", 1, "Command1 Command4"},
     {"moving on after an empty check", 6, "Command1 Command2 Command4-key"},
@@ -83,13 +83,7 @@ constexpr KeptCase KeptCases[] = {
      "Command2 Command4 Option2 Command2 Command4 Option3 Command2 Command4 Option3 Command2 "
      "Command4"},
     {"the keyboard moving on past question 22", 35,
-     "Command1 Option2 Command2 Command4 Option3 Command2 Command4 Option2 Command2 Command4-key "
-     "Option3 Command2 Command4 Option4 Command2 Command4 Option4 Command2 Command4 Option1 "
-     "Command2 Command4 Option3 Command2 Command4 Option3 Command2 Command4 Option1 Command2 "
-     "Command4 Option1 Command2 Command4-key Option3 Command2 Command4 Option1 Command2 "
-     "Command4-key Option2 Command2 Command4 Option4 Command2 Command4 Option4 Command2 "
-     "Command4-key Option2 Command2 Command4 Option1 Command2 Command4 Option3 Command2 Command4 "
-     "Option3 Command2 Command4-key Option2 Command2 Command4 Option3 Command2 Command4-key"},
+     Seed35ToQuestion22 + "Option3 Command2 Command4-key"},
 };
 
 TEST(ModelBasedPlay, KeptCasesStillPass) {

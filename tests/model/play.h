@@ -171,6 +171,17 @@ std::string_view NameOf(Event event);
 std::vector<Event> Parse(std::string_view text);
 std::string Format(const std::vector<Event>& events);
 
+// Seed 35's pupil as far as question 22 on display, moving on by key now and then: where the kept
+// cases of the last question start.
+inline const std::string Seed35ToQuestion22 =
+    "Command1 Option2 Command2 Command4 Option3 Command2 Command4 Option2 Command2 Command4-key "
+    "Option3 Command2 Command4 Option4 Command2 Command4 Option4 Command2 Command4 Option1 "
+    "Command2 Command4 Option3 Command2 Command4 Option3 Command2 Command4 Option1 Command2 "
+    "Command4 Option1 Command2 Command4-key Option3 Command2 Command4 Option1 Command2 "
+    "Command4-key Option2 Command2 Command4 Option4 Command2 Command4 Option4 Command2 "
+    "Command4-key Option2 Command2 Command4 Option1 Command2 Command4 Option3 Command2 Command4 "
+    "Option3 Command2 Command4-key Option2 Command2 Command4 ";
+
 // The failure of a seed's run, its shortest failing list and the trace of that list, as played on
 // the window; rerunWith names the variable that replays the seed.
 std::string Report(OpenWindow open, std::uint64_t seed, const std::vector<Event>& events,

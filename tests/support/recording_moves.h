@@ -77,6 +77,16 @@ inline std::vector<WindowCall> EndCalls() {
   return {EnabledCall(Control::Timer1, false), CloseCall()};
 }
 
+// What Command4 draws as it moves on to question `number`, before the question itself: the
+// buttons swapped, Label7 emptied, no option selected, the number shown.
+inline std::vector<WindowCall> MoveOnCalls(int number) {
+  return {
+      VisibleCall(Control::Command1, false), VisibleCall(Control::Command4, true),
+      CaptionCall(Control::Label7, ""),      SelectedCall(Control::Option1, false),
+      SelectedCall(Control::Option2, false), SelectedCall(Control::Option3, false),
+      SelectedCall(Control::Option4, false), CaptionCall(Control::Label6, std::to_string(number))};
+}
+
 // The five captions that putting question `id` on display sets, in their order.
 inline std::vector<WindowCall> PresentCalls(int id) {
   const expected::Question& question = expected::Bank().at(static_cast<std::size_t>(id - 1));

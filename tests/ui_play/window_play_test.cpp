@@ -32,20 +32,11 @@ struct KeptCase {
   std::string events;
 };
 
-const std::string ToQuestion22 =
-    "Command1 Option2 Command2 Command4 Option3 Command2 Command4 Option2 Command2 Command4-key "
-    "Option3 Command2 Command4 Option4 Command2 Command4 Option4 Command2 Command4 Option1 "
-    "Command2 Command4 Option3 Command2 Command4 Option3 Command2 Command4 Option1 Command2 "
-    "Command4 Option1 Command2 Command4-key Option3 Command2 Command4 Option1 Command2 "
-    "Command4-key Option2 Command2 Command4 Option4 Command2 Command4 Option4 Command2 "
-    "Command4-key Option2 Command2 Command4 Option1 Command2 Command4 Option3 Command2 Command4 "
-    "Option3 Command2 Command4-key Option2 Command2 Command4 ";
-
 const KeptCase KeptCases[] = {
     {"next refused", 35,
-     ToQuestion22 + "Command4 Command4-key Option3 Command2 Command4-key Command3"},
+     Seed35ToQuestion22 + "Command4 Command4-key Option3 Command2 Command4-key Command3"},
     {"next at the last question: nothing", 35,
-     ToQuestion22 +
+     Seed35ToQuestion22 +
          "Option3 Command2 Command4-key Tick Command4-key Command3 Tick-in-box Command3"},
 };
 
