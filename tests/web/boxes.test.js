@@ -5,29 +5,18 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  expected, freshPageForEachTest, looks, caption, box, closeBox, click, clickClosingBoxes, questionShown,
+  expected, freshPageForEachTest, looks, caption, box, closeBox, click, clickClosingBoxes, questionShown, answerQuestions,
 } = require('./page.js');
 
 let page;
 freshPageForEachTest((opened) => { page = opened; });
-
-// Answers the question on display rightly and moves on, `count` times, leaving the last one
-// answered.
-async function answer(count) {
-  for (let n = 1; n <= count; ++n) {
-    const question = await questionShown(page);
-    await click(page, `Option${question.answerSlot}`, 'span');
-    assert.deepEqual(await clickClosingBoxes(page, 'Command2'), []);
-    if (n < count) assert.deepEqual(await clickClosingBoxes(page, 'Command4'), []);
-  }
-}
 
 // What opens each box, and the button it comes from.
 const boxes = [
   ['chooseAnAnswer', async () => click(page, 'Command2'), 'Command2'],
   ['pressCheck', async () => click(page, 'Command4'), 'Command4'],
   ['pressCheckBeforeExit', async () => click(page, 'Command3'), 'Command3'],
-  ['showTheTeacher', async () => { await answer(expected.questionsForAGrade); await click(page, 'Command3'); },
+  ['showTheTeacher', async () => { await answerQuestions(page, expected.questionsForAGrade, { part: 'span' }); await click(page, 'Command3'); },
     'Command3'],
 ];
 const closings = ['click', 'Enter', 'Space', 'Escape'];

@@ -6,7 +6,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  expected, launch, open, caption, box, closeBox, click, clickClosingBoxes, questionShown,
+  expected, launch, open, caption, box, closeBox, click, clickClosingBoxes, answerQuestions,
 } = require('./page.js');
 
 const Interval = expected.timerIntervalMs;
@@ -62,12 +62,7 @@ test('the start does not reset the clock; the grade stops it; after the end noth
   assert.deepEqual(await clock(page), ['0', '3']);
   await page.clock.runFor(Interval);
   assert.deepEqual(await clock(page), ['0', '4']);
-  for (let n = 1; n <= expected.questionsForAGrade; ++n) {
-    const question = await questionShown(page);
-    await click(page, `Option${question.answerSlot}`);
-    await clickClosingBoxes(page, 'Command2');
-    if (n < expected.questionsForAGrade) await clickClosingBoxes(page, 'Command4');
-  }
+  await answerQuestions(page, expected.questionsForAGrade);
   await click(page, 'Command3');
   assert.equal((await box(page)).text, expected.messages.showTheTeacher.prompt);
   await page.clock.runFor(10 * Interval);

@@ -175,6 +175,24 @@ async function questionShown(page) {
   return question;
 }
 
+// A wrong answer to the question: the option after the right one.
+const wrongSlot = (question) => (question.answerSlot % 4) + 1;
+
+// Answers the question on display and moves on, `count` times, leaving the last one answered: the
+// first `wrong` ones wrongly, the others rightly, the option clicked on its `part`. A check of a
+// chosen answer and the move after it open no box.
+async function answerQuestions(page, count, { wrong = 0, part } = {}) {
+  for (let n = 1; n <= count; ++n) {
+    const question = await questionShown(page);
+    const slot = n <= wrong ? wrongSlot(question) : question.answerSlot;
+    await click(page, `Option${slot}`, part);
+    assert.deepEqual(await clickClosingBoxes(page, 'Command2'), [], `the check of question ${n}`);
+    if (n < count) {
+      assert.deepEqual(await clickClosingBoxes(page, 'Command4'), [], `the move after question ${n}`);
+    }
+  }
+}
+
 // The grade for `right` right answers of `reached`, from the record's exact fractions.
 function gradeFor(reached, right) {
   return expected.grades[reached][right];
@@ -182,5 +200,5 @@ function gradeFor(reached, right) {
 
 module.exports = {
   expected, pageUrl, launch, open, freshPageForEachTest, looks, caption, box, closeBox,
-  click, clickClosingBoxes, questionShown, gradeFor,
+  click, clickClosingBoxes, questionShown, wrongSlot, answerQuestions, gradeFor,
 };

@@ -6,7 +6,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  expected, pageUrl, launch, open, click, clickClosingBoxes, questionShown,
+  expected, pageUrl, launch, open, clickClosingBoxes, answerQuestions,
 } = require('./page.js');
 
 let browser;
@@ -43,12 +43,7 @@ async function wholeRunStoresNothing(url) {
   await page.goto(url);
   await page.waitForSelector('#Form1:not([aria-busy])', { state: 'attached' });
   await clickClosingBoxes(page, 'Command1');
-  for (let n = 1; n <= expected.questionsForAGrade; ++n) {
-    const question = await questionShown(page);
-    await click(page, `Option${question.answerSlot}`);
-    await clickClosingBoxes(page, 'Command2');
-    if (n < expected.questionsForAGrade) await clickClosingBoxes(page, 'Command4');
-  }
+  await answerQuestions(page, expected.questionsForAGrade);
   await clickClosingBoxes(page, 'Command3');
   await clickClosingBoxes(page, 'Command3');
 

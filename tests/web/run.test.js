@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const {
-  expected, launch, open, looks, caption, box, closeBox, click, clickClosingBoxes, questionShown,
+  expected, launch, open, looks, caption, box, closeBox, click, clickClosingBoxes, questionShown, wrongSlot, answerQuestions,
   gradeFor,
 } = require('./page.js');
 
@@ -32,8 +32,6 @@ async function finish(page) {
   assert.deepEqual(page.errors, []);
   await page.context().close();
 }
-
-const wrongSlot = (question) => (question.answerSlot % 4) + 1;
 
 // The page after the end: the window gone, the notice shown, nothing reacting.
 async function assertEnded(page) {
@@ -193,12 +191,7 @@ for (const [reached, wrong] of grades) {
   test(`the grade for ${reached - wrong} right of ${reached}`, async () => {
     const page = await opened();
     await clickClosingBoxes(page, 'Command1');
-    for (let n = 1; n <= reached; ++n) {
-      const question = await questionShown(page);
-      await click(page, `Option${n <= wrong ? wrongSlot(question) : question.answerSlot}`);
-      await clickClosingBoxes(page, 'Command2');
-      if (n < reached) await clickClosingBoxes(page, 'Command4');
-    }
+    await answerQuestions(page, reached, { wrong });
     assert.equal(await caption(page, 'Label4'), String(wrong));
     assert.equal((await clickClosingBoxes(page, 'Command3')).length, 1);
     assert.equal(await caption(page, 'Label14'), expected.gradeTexts[gradeFor(reached, reached - wrong) - 2]);
@@ -209,12 +202,7 @@ for (const [reached, wrong] of grades) {
 test('fewer than five questions: Command3 ends the program at once, without a grade', async () => {
   const page = await opened();
   await clickClosingBoxes(page, 'Command1');
-  for (let n = 1; n < expected.questionsForAGrade; ++n) {
-    const question = await questionShown(page);
-    await click(page, `Option${question.answerSlot}`);
-    await clickClosingBoxes(page, 'Command2');
-    if (n < expected.questionsForAGrade - 1) await clickClosingBoxes(page, 'Command4');
-  }
+  await answerQuestions(page, expected.questionsForAGrade - 1);
   assert.deepEqual(await clickClosingBoxes(page, 'Command3'), []);
   await assertEnded(page);
   await finish(page);

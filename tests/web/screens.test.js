@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { PNG } = require('./png.js');
 const {
-  expected, launch, open, box, closeBox, click, clickClosingBoxes, questionShown,
+  expected, launch, open, box, closeBox, click, clickClosingBoxes, questionShown, answerQuestions,
 } = require('./page.js');
 
 const out = process.env.SCREENSHOTS;
@@ -29,15 +29,6 @@ async function shot(page, dpr, name) {
     clip: { x: window.left, y: window.top, width: window.width, height: window.height },
   });
   return PNG.decode(file);
-}
-
-async function answer(page, count) {
-  for (let n = 1; n <= count; ++n) {
-    const question = await questionShown(page);
-    await click(page, `Option${question.answerSlot}`);
-    await clickClosingBoxes(page, 'Command2');
-    if (n < count) await clickClosingBoxes(page, 'Command4');
-  }
 }
 
 // Every screenshot point at one ratio, in the order of a run.
@@ -60,7 +51,7 @@ async function points(dpr) {
   await clickClosingBoxes(page, 'Command2');
   shots.checked = await shot(page, dpr, '3-checked');
   await clickClosingBoxes(page, 'Command4');
-  await answer(page, expected.questionsForAGrade - 1);
+  await answerQuestions(page, expected.questionsForAGrade - 1);
   await click(page, 'Command3');
   assert.ok(await box(page));
   shots.showTheTeacher = await shot(page, dpr, '7-box-show-the-teacher');
