@@ -15,6 +15,7 @@
 #include "qt/form1.h"
 #include "texts.h"
 #include "window.h"
+#include "window_test.h"
 
 using qtui::Form1;
 
@@ -89,7 +90,7 @@ QString ErrorsReadOut(int errors) {
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -105,13 +106,9 @@ class AccessibilityTest : public QObject {
   }
 
   void init() {
-    form_ = std::make_unique<Form1>(random_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
+    WindowTest::init();
     EventsSeen().clear();
   }
-
-  void cleanup() { form_.reset(); }
 
   void everyControlHasItsRoleNameAndDescription() {
     Form1& form = *form_;
@@ -247,10 +244,6 @@ class AccessibilityTest : public QObject {
       return event.role == QAccessible::Notification;
     }));
   }
-
- private:
-  ScriptedRandom random_{{}, SeededDraws(1)};
-  std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(AccessibilityTest)

@@ -20,6 +20,7 @@
 #include "texts.h"
 #include "toolkit_terms.h"
 #include "window.h"
+#include "window_test.h"
 
 using qtui::Form1;
 
@@ -49,20 +50,10 @@ QPoint CentreIn(QWidget* window, QWidget* widget) {
 
 }  // namespace
 
-class Form1OpenTest : public QObject {
+class Form1OpenTest : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { qtui::SetUpLook(); }
-
-  void init() {
-    form_ = std::make_unique<Form1>(random_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
-  }
-
-  void cleanup() { form_.reset(); }
-
   void windowAsItOpens() {
     Form1& form = *form_;
     const expected::WindowLook& window = expected::Window;
@@ -490,10 +481,6 @@ class Form1OpenTest : public QObject {
     QVERIFY(!form.isVisible());
     QCOMPARE(form.state().StartCount, 0);
   }
-
- private:
-  ScriptedRandom random_{{}, SeededDraws(1)};
-  std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(Form1OpenTest)

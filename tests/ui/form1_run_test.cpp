@@ -16,6 +16,7 @@
 #include "qt/form1.h"
 #include "texts.h"
 #include "window.h"
+#include "window_test.h"
 
 using qtui::Form1;
 
@@ -162,20 +163,10 @@ QRect OutOfSight(Control control) {
 
 }  // namespace
 
-class Form1RunTest : public QObject {
+class Form1RunTest : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { qtui::SetUpLook(); }
-
-  void init() {
-    form_ = std::make_unique<Form1>(random_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
-  }
-
-  void cleanup() { form_.reset(); }
-
   void wholeTestWithTheMouse() {
     Form1& form = *form_;
     Pupil pupil(form);
@@ -409,10 +400,6 @@ class Form1RunTest : public QObject {
     QVERIFY(PixelsOf(shot, form.widget(Control::Label1)->geometry(), InkOf(Control::Label1)) > 50);
     QVERIFY(PixelsOf(shot, form.widget(Control::Label7)->geometry(), InkOf(Control::Label7)) > 20);
   }
-
- private:
-  ScriptedRandom random_{{}, SeededDraws(1)};
-  std::unique_ptr<Form1> form_;
 };
 
 QTEST_MAIN(Form1RunTest)

@@ -14,6 +14,7 @@
 #include "qt/form1.h"
 #include "texts.h"
 #include "window.h"
+#include "window_test.h"
 
 using qtui::Form1;
 
@@ -90,7 +91,7 @@ std::vector<CaptionCase> EveryCaption(const Form1& form) {
 
 }  // namespace
 
-class HighDpiTest : public QObject {
+class HighDpiTest : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -99,14 +100,6 @@ class HighDpiTest : public QObject {
     scale_ = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
     QVERIFY2(scale_ > 1, "run with QT_SCALE_FACTOR above 1");
   }
-
-  void init() {
-    form_ = std::make_unique<Form1>(random_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), ReactionMs));
-  }
-
-  void cleanup() { form_.reset(); }
 
   void windowKeepsItsProportions() {
     Form1& form = *form_;
@@ -308,8 +301,6 @@ class HighDpiTest : public QObject {
   }
 
  private:
-  ScriptedRandom random_{{}, SeededDraws(1)};
-  std::unique_ptr<Form1> form_;
   double scale_ = 1;
 };
 
