@@ -13,9 +13,10 @@ grep -q '^Magic[[:space:]]*020b' <<<"$headers" || fail "not a 64-bit (PE32+) pro
 # Made for Windows 7 and later, not with the compatibility of programs from before Vista.
 grep -q '^MajorSubsystemVersion[[:space:]]*6$' <<<"$headers" &&
   grep -q '^MinorSubsystemVersion[[:space:]]*1$' <<<"$headers" || fail "subsystem version is not 6.1"
-# The system's own DLLs only (the OLE ones for screen readers): no C++ runtime, pthreads or any DLL
-# that would have to lie beside it.
-allowed='^(KERNEL32|USER32|GDI32|COMCTL32|UxTheme|msvcrt|ole32|OLEACC|OLEAUT32)\.dll$'
+# The system's own DLLs only: no C++ runtime, pthreads or any DLL that would have to lie beside it.
+# Nor the OLE ones (ole32, OLEACC, OLEAUT32): a screen reader's first question loads them, so
+# that a start without one does not.
+allowed='^(KERNEL32|USER32|GDI32|COMCTL32|UxTheme|msvcrt)\.dll$'
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 echo "imports: $(tr '\n' ' ' <<<"$imports")"
 [ -n "$imports" ] || fail "no import table"

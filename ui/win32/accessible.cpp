@@ -3,17 +3,72 @@
 #include <oleacc.h>
 
 #include <atomic>
+#include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace win32ui {
 
 namespace {
 
+// What the objects call of the OLE libraries, looked up at run time so that the .exe does not
+// import them.
+struct Ole {
+  decltype(&CoInitializeEx) coInitializeEx;
+  decltype(&CoUninitialize) coUninitialize;
+  decltype(&CreateStdAccessibleObject) createStdAccessibleObject;
+  decltype(&LresultFromObject) lresultFromObject;
+  decltype(&SysAllocString) sysAllocString;
+};
+
+// From the system's folder only: a DLL of the same name beside a portable .exe, as in a
+// downloads folder, is not to be run.
+HMODULE LoadFromSystem(const wchar_t* name) {
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  return LoadLibraryW((std::wstring(folder, length) + L'\\' + name).c_str());
+}
+
+template <typename Function>
+Function Export(HMODULE module, const char* name) {
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+std::optional<Ole> LoadOle() {
+  const HMODULE ole32 = LoadFromSystem(L"ole32.dll");
+  const HMODULE oleacc = LoadFromSystem(L"oleacc.dll");
+  const HMODULE oleaut32 = LoadFromSystem(L"oleaut32.dll");
+  const Ole ole{
+      Export<decltype(Ole::coInitializeEx)>(ole32, "CoInitializeEx"),
+      Export<decltype(Ole::coUninitialize)>(ole32, "CoUninitialize"),
+      Export<decltype(Ole::createStdAccessibleObject)>(oleacc, "CreateStdAccessibleObject"),
+      Export<decltype(Ole::lresultFromObject)>(oleacc, "LresultFromObject"),
+      Export<decltype(Ole::sysAllocString)>(oleaut32, "SysAllocString"),
+  };
+  if (ole.coInitializeEx != nullptr && ole.coUninitialize != nullptr &&
+      ole.createStdAccessibleObject != nullptr && ole.lresultFromObject != nullptr &&
+      ole.sysAllocString != nullptr) {
+    return ole;
+  }
+  for (const HMODULE module : {ole32, oleacc, oleaut32}) {
+    if (module != nullptr) FreeLibrary(module);
+  }
+  return std::nullopt;
+}
+
+// Loaded once for the process, and kept: a reader may hold an object until the process ends.
+const Ole* LoadedOle() {
+  static const std::optional<Ole> ole = LoadOle();
+  return ole ? &*ole : nullptr;
+}
+
 // Hands every call to the standard object but the description of the control itself.
 class Described final : public IAccessible, public IOleWindow {
  public:
-  Described(IAccessible* standard, HWND window, std::wstring description)
-      : standard_(standard), window_(window), description_(std::move(description)) {}
+  Described(const Ole& ole, IAccessible* standard, HWND window, std::wstring description)
+      : ole_(ole), standard_(standard), window_(window), description_(std::move(description)) {}
   Described(const Described&) = delete;
   Described& operator=(const Described&) = delete;
 
@@ -49,7 +104,7 @@ class Described final : public IAccessible, public IOleWindow {
       return standard_->get_accDescription(child, description);
     }
     if (description == nullptr) return E_POINTER;
-    *description = SysAllocString(description_.c_str());
+    *description = ole_.sysAllocString(description_.c_str());
     return *description == nullptr ? E_OUTOFMEMORY : S_OK;
   }
 
@@ -133,6 +188,7 @@ class Described final : public IAccessible, public IOleWindow {
  private:
   ~Described() { standard_->Release(); }
 
+  const Ole& ole_;
   IAccessible* standard_;
   HWND window_;
   std::wstring description_;
@@ -141,15 +197,26 @@ class Described final : public IAccessible, public IOleWindow {
 
 }  // namespace
 
-LRESULT DescribedObject(HWND window, WPARAM wParam, std::wstring description) {
+AccessibleObjects::~AccessibleObjects() {
+  if (comStarted_) LoadedOle()->coUninitialize();
+}
+
+LRESULT AccessibleObjects::DescribedObject(HWND window, WPARAM wParam, std::wstring description) {
+  const Ole* ole = LoadedOle();
+  if (ole == nullptr) return 0;
+  // Started once for the window's life; a thread already multithreaded answers all the same.
+  if (!comTried_) {
+    comTried_ = true;
+    comStarted_ = SUCCEEDED(ole->coInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  }
   IAccessible* standard = nullptr;
-  if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
-                                       reinterpret_cast<void**>(&standard)))) {
+  if (FAILED(ole->createStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&standard)))) {
     return 0;
   }
-  auto* described = new Described(standard, window, std::move(description));
+  auto* described = new Described(*ole, standard, window, std::move(description));
   const LRESULT result =
-      LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(described));
+      ole->lresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(described));
   described->Release();
   return result;
 }

@@ -1,7 +1,6 @@
 #include "win32/form1.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 #include <uxtheme.h>
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "form1_rules.h"
-#include "win32/accessible.h"
 #include "win32/resources.h"
 #include "win32/unicode.h"
 
@@ -99,8 +97,6 @@ DWORD StyleOf(const ControlRow& row) {
 
 Form1::Form1(RandomSource& random) : runtime_(*this, random) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  // Screen readers reach the described controls' objects through COM.
-  com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   dpi_ = DpiOf(nullptr);
   background_ = CreateSolidBrush(ColorOf(Form1BackColor));
   title_ = static_cast<HBITMAP>(
@@ -164,7 +160,6 @@ Form1::~Form1() {
   DeleteObject(title_);
   DestroyIcon(icon_);
   DestroyIcon(smallIcon_);
-  if (com_) CoUninitialize();
 }
 
 // Each child is made in its final place, size, caption and font, and lies beneath those made
@@ -293,7 +288,8 @@ LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LP
       const ControlWindow* control = self->Find(window);
       if (control == nullptr) break;
       if (std::wstring description = DescriptionOf(control->row->control); !description.empty()) {
-        if (const LRESULT object = DescribedObject(window, wParam, std::move(description));
+        if (const LRESULT object =
+                self->accessible_.DescribedObject(window, wParam, std::move(description));
             object > 0) {
           return object;
         }

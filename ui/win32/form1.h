@@ -11,6 +11,7 @@
 #include "clock_random.h"
 #include "form1_layout.h"
 #include "form1_runtime.h"
+#include "win32/accessible.h"
 
 namespace win32ui {
 
@@ -98,7 +99,7 @@ class Form1 final : private form1::WindowDrawing {
   std::map<std::tuple<std::string_view, double, bool>, HFONT> fonts_;
   // The object whose name is what a screen reader is to read out at once.
   HWND announcer_ = nullptr;
-  bool com_ = false;
+  AccessibleObjects accessible_;
   bool registered_ = false;
   HWND focus_ = nullptr;  // the control that gets the focus back when the window is activated
   bool timerRunning_ = false;
