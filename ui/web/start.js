@@ -18,3 +18,8 @@ Module['instantiateWasm'] = function (imports, receive) {
   setTimeout(start, 100);
   return {};
 };
+
+// main returns and the program goes on with the page's events, so the exit that follows quits
+// nothing: it need not throw to unwind, and a page's first throw costs some 2 ms of its first
+// frame.
+Module['quit'] = function () {};
