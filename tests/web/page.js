@@ -71,8 +71,8 @@ async function open(browser, { dpr = 1, time, viewport = { width: 1000, height: 
     await page.waitForSelector('#Form1:not([aria-busy])', { state: 'attached' });
     return page;
   }
-  // The program starts at the first frame, which the stopped clock holds back: a millisecond at a
-  // time up to the start, so that the test knows the moment the window opened.
+  // The program starts just after the first frame, which the stopped clock holds back: a
+  // millisecond at a time up to the start, so that the test knows the moment the window opened.
   const busy = () => page.evaluate(() => document.getElementById('Form1').hasAttribute('aria-busy'));
   for (let step = 0; await busy(); ++step) {
     if (step === 1000) throw new Error('the program did not start within a second');

@@ -115,8 +115,6 @@ std::string Element(const ControlRow& row, const std::map<Control, int>& tabInde
   std::string stop;
   if (const auto found = tabIndexes.find(row.control); found != tabIndexes.end()) {
     stop = " tabindex=\"" + std::to_string(found->second) + '"';
-    // The window opens with the focus on the first stop.
-    if (found->second == 1) stop += " autofocus";
   }
   const std::string caption = Escaped(row.caption);
   switch (row.kind) {
@@ -150,9 +148,11 @@ std::string ChildrenOf(Control container, const std::map<Control, int>& tabIndex
 }
 
 std::string WindowMarkup() {
-  // Busy until the program has started and takes the pupil's events.
-  return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) + "\" aria-busy=\"true\">\n" +
-         ChildrenOf(Control::Form1, TabIndexes()) + "</main>";
+  // Drawn at once, but inert until the program has started: a click or key before then checks no
+  // option and focuses no button behind the program's back, and a screen reader is not offered
+  // controls that do nothing yet (aria-busy alone only asks it to wait for the changes).
+  return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) +
+         "\" aria-busy=\"true\" inert>\n" + ChildrenOf(Control::Form1, TabIndexes()) + "</main>";
 }
 
 void Replace(std::string& text, std::string_view placeholder, const std::string& by) {

@@ -24,7 +24,7 @@ void web_listen(const char* id, int control);
 void web_message_box(const char* prompt, std::size_t length, int information, const char* title);
 void web_announce(const char* text, std::size_t length);
 void web_close_window();
-void web_ready();
+void web_ready(const char* focus);
 }
 
 namespace form1 {
@@ -46,7 +46,7 @@ WebWindow::WebWindow(RandomSource& random) : runtime_(*this, random) {
     }
   }
   web_start_timer(Timer1Interval);
-  web_ready();
+  web_ready(NameOf(Control::Command1).c_str());
 }
 
 void WebWindow::DrawCaption(Control control, std::string_view text) {

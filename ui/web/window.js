@@ -129,8 +129,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  web_ready: function () {
-    document.getElementById('Form1').removeAttribute('aria-busy');
+  // The program has started: the window takes the pupil's events, with the focus on that control.
+  web_ready__deps: ['$webControl'],
+  web_ready: function (focus) {
+    const form = document.getElementById('Form1');
+    form.inert = false;
+    form.removeAttribute('aria-busy');
+    webControl(focus).focus();
   },
 
   web_announce: function (text, length) {
