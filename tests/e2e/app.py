@@ -195,8 +195,12 @@ class App:
     @staticmethod
     def threads(pid):
         """What each thread of a process is doing, for a program that hangs."""
+        try:
+            tids = sorted(os.listdir(f"/proc/{pid}/task"), key=int)
+        except OSError:
+            return "none, the process has just ended"
         told = []
-        for tid in sorted(os.listdir(f"/proc/{pid}/task"), key=int):
+        for tid in tids:
             try:
                 with open(f"/proc/{pid}/task/{tid}/stat") as f:
                     name, rest = f.read().rsplit(")", 1)
@@ -204,7 +208,7 @@ class App:
                     where = f.read()
             except OSError:  # the thread has ended meanwhile
                 continue
-            told.append(f"{name.split('(', 1)[1]} {rest.split()[0]} {where or '-'}")
+            told.append(f"{name.split('(', 1)[1]} {rest.split()[0]} {where if where not in ('', '0') else '-'}")
         return ", ".join(told)
 
     def _find_window(self):
