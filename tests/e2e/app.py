@@ -82,7 +82,11 @@ class Session:
                    "the window manager to let go of ended runs' windows",
                    lambda: f"it manages {sorted(map(hex, ended & self.client_list()))} still")
         app = App(self, list(wrapper), list(args))
+        # Listed before its window is waited for: a run whose window does not come is ended and its stderr
+        # shown with the others', instead of living on until the desktop ends under it (it then says only
+        # that its X connection broke).
         self.apps.append(app)
+        app.open()
         return app
 
     def launch_again(self, app):
@@ -148,8 +152,11 @@ class App:
                                          preexec_fn=ends_with_parent)
         self.wrapped = bool(wrapper)
         self.window = None
+
+    def open(self):
+        """Waits for the window and its opening state."""
         self.window = self.wait(self._find_window, "the program's window")
-        self.origin = geometry(session, self.window)[:2]
+        self.origin = geometry(self.session, self.window)[:2]
         # Mapped is not yet painted: the opening state is what the pupil first sees.
         self.wait(lambda: self.title_picture_shown() and self.command1_shown(), "the window's opening state")
 
@@ -164,7 +171,8 @@ class App:
         pid = self.pid
         if self.window is None:
             found = self.session.windows("", pid) if pid else []
-            return f"the program running with {len(found)} visible window(s) of any title"
+            return (f"the program running with {len(found)} visible window(s) of any title; its threads (name, "
+                    f"state, where in the kernel): {self.threads(pid) if pid else 'none yet'}")
         if self.closing():
             return "the window going, the program still running"
         shown = [name for name, on in (("the title picture", self.title_picture_shown()),
@@ -183,6 +191,25 @@ class App:
         with open(f"/proc/{self.proc.pid}/task/{self.proc.pid}/children") as f:
             children = f.read().split()
         return int(children[0]) if children else None
+
+    @staticmethod
+    def threads(pid):
+        """What each thread of a process is doing, for a program that hangs."""
+        try:
+            tids = sorted(os.listdir(f"/proc/{pid}/task"), key=int)
+        except OSError:
+            return "none, the process has just ended"
+        told = []
+        for tid in tids:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                    name, rest = f.read().rsplit(")", 1)
+                with open(f"/proc/{pid}/task/{tid}/wchan") as f:
+                    where = f.read()
+            except OSError:  # the thread has ended meanwhile
+                continue
+            told.append(f"{name.split('(', 1)[1]} {rest.split()[0]} {where if where not in ('', '0') else '-'}")
+        return ", ".join(told)
 
     def _find_window(self):
         pid = self.pid

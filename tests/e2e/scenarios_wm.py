@@ -152,6 +152,16 @@ def scenario_window_manager_hints(s, rng):
         s.x(["xdotool", "mousemove", str(x + w // 3), str(y - top // 2), "click", "--repeat", "2",
              "--delay", "80", "1"])
 
+    def keyboard_resize_plain(window):
+        # mutter lets the keyboard go on Alt+F8 a moment before it takes it for the resize, and keys sent
+        # meanwhile reach the window (seen under load: the resize waited with the arrows gone). It stays in
+        # the resize until Return: Right is pressed until the window has grown, as a person would.
+        keys("alt+F8")(window)
+        before = geometry(s, window)
+        wait_until(lambda: not s.x(["xdotool", "key", "Right"]) and geometry(s, window) != before, REACTION,
+                   "the plain window to grow from the keyboard after Alt+F8")
+        s.x(["xdotool", "key", "Return"])
+
     def drag(button, *keys):
         # mutter's resize border lies just outside what it draws of the frame.
         return lambda window: drag_window(s, window, button, keys, beyond_corner=3)
@@ -166,18 +176,18 @@ def scenario_window_manager_hints(s, rng):
         ("full screen by the WM", wm_state("add,fullscreen")),
         ("resize by the client", lambda window: s.x(["xdotool", "windowsize", str(window), "1000", "600"])),
         ("resize by the WM", lambda window: s.x(["wmctrl", "-i", "-r", hex(window), "-e", "0,-1,-1,1000,600"])),
-        ("keyboard resize Alt+F8", keys("alt+F8", "Right", "Right", "Down", "Return")),
+        ("keyboard resize Alt+F8", keys("alt+F8", "Right", "Right", "Down", "Return"), keyboard_resize_plain),
         ("drag of the frame's corner", drag("1")),
         ("Super + middle drag", drag("2", "super")),
     ]
-    for what, attempt in attempts:  # each on a fresh run, so that one that takes effect spoils no other
+    for what, attempt, *on_plain in attempts:  # each on a fresh run, so that one that takes effect spoils no other
         app = s.launch_again(app)
         plain, window = s.plain_window()
         before = window_state(s, window)
         # The window manager takes requests in turn: once the plain window has changed, it has dealt with the
         # program's.
         attempt(app.window)
-        attempt(window)
+        (on_plain[0] if on_plain else attempt)(window)
         wait_until(lambda: window_state(s, window) != before, REACTION, f"{what} to change the plain window",
                    lambda: f"the plain window as before, {before}")
         time.sleep(0.1)

@@ -168,8 +168,10 @@ newer_over_older() {  # FOLDER
 # The silent removal: as the entry names it for deployment tools ("quiet": in place, to the end,
 # with its status), or as an admin starts uninstall.exe /S ("plain": it goes on as a copy of
 # itself in a temporary folder and ends at once). Either leaves what it runs from, which Windows
-# cannot delete while it runs, for the next start of Windows; wineboot -r starts the prefix again
-# as Windows would, and the prefix is then as it was before the install.
+# cannot delete while it runs, for the next start of Windows; the plain one also the uninstall.exe
+# it was started as, when the copy came to delete it before it had ended (seen on a busy machine).
+# wineboot -r starts the prefix again as Windows would, and the prefix is then as it was before
+# the install.
 remove() {  # quiet|plain FOLDER
   local how=$1 dir=$2 quiet left hive running
   case $how in
@@ -186,7 +188,7 @@ remove() {  # quiet|plain FOLDER
       running="\\$(unix_rel "$dir")(/uninstall\\.exe)?" ;;
     plain)
       wine "$dir\uninstall.exe" /S || fail "uninstall.exe /S ended with status $?"
-      running='\./users/[^/]+/Temp/~nsu[^/]*\.tmp(/Un\.exe)?' ;;
+      running="\\$(unix_rel "$dir")(/uninstall\\.exe)?|\\./users/[^/]+/Temp/~nsu[^/]*\\.tmp(/Un\\.exe)?" ;;
   esac
   wineserver -w
   (cd "$drive_c" && find . | LC_ALL=C sort) >"$work/removed.files"
