@@ -212,8 +212,97 @@ void SetUpLook() {
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Icon())));
 }
 
+class Form1::Drawing final : public form1::WindowDrawing {
+ public:
+  explicit Drawing(Form1& form) : form_(form) {}
+
+  void DrawCaption(Control control, std::string_view text) override {
+    QWidget* widget = form_.widget(control);
+    switch (FindControlRow(control)->kind) {
+      case Kind::Label:
+        static_cast<QLabel*>(widget)->setText(ToQString(text));
+        break;
+      case Kind::Frame:
+        static_cast<QGroupBox*>(widget)->setTitle(ToQString(form1::EscapeAccessKeys(text)));
+        break;
+      case Kind::CommandButton:
+      case Kind::OptionButton:
+        static_cast<QAbstractButton*>(widget)->setText(ToQString(form1::EscapeAccessKeys(text)));
+        break;
+      case Kind::PictureBox:
+        break;
+    }
+  }
+
+  bool IsSelected(Control option) const override { return form_.IsSelected(option); }
+
+  void DrawSelected(Control option, bool selected) override {
+    auto* button = static_cast<QAbstractButton*>(form_.widget(option));
+    if (selected) {
+      button->setChecked(true);
+      return;
+    }
+    // The selected button of an exclusive group ignores a plain uncheck.
+    form_.options_->setExclusive(false);
+    button->setChecked(false);
+    form_.options_->setExclusive(true);
+  }
+
+  void DrawVisible(Control control, bool visible) override {
+    form_.widget(control)->setVisible(visible);
+  }
+
+  void DrawBackColor(Control control, Rgb color) override {
+    Paint(form_.widget(control), std::nullopt, color);
+  }
+
+  void DrawPlace(Control control, int left, int top) override {
+    form_.widget(control)->move(Pixels(left), Pixels(top));
+  }
+
+  void DrawEnabled(Control control, bool enabled) override {
+    if (control != Control::Timer1) {
+      form_.widget(control)->setEnabled(enabled);
+    } else if (enabled) {
+      form_.timer_->start();
+    } else {
+      form_.timer_->stop();
+    }
+  }
+
+  void ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (style) {
+      case MsgBoxStyle::Question:
+        icon = QMessageBox::Question;
+        break;
+      case MsgBoxStyle::Information:
+        icon = QMessageBox::Information;
+        break;
+    }
+    QMessageBox box(icon, ToQString(title), QString(), QMessageBox::Ok, &form_);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(prompt));
+    box.exec();
+  }
+
+  // Every accepted answer sets the error count, so the pupil hears it after each check, as one who
+  // sees the window sees "Ответ принят" appear.
+  void Announce(std::string_view text) override { form_.announcement_->Show(ToQString(text)); }
+
+  void CloseWindow() override {
+    form_.timer_->stop();
+    form_.close();
+    QCoreApplication::quit();
+  }
+
+ private:
+  Form1& form_;
+};
+
 Form1::Form1(RandomSource& random)
-    : runtime_(*this, random),
+    : drawing_(std::make_unique<Drawing>(*this)),
+      runtime_(*drawing_, random),
       options_(new QButtonGroup(this)),
       timer_(new QTimer(this)),
       announcement_(new Announcement(new QObject(this), this)) {
@@ -241,7 +330,7 @@ Form1::Form1(RandomSource& random)
       widget->setAccessibleDescription(ToQString(spoken->description));
     }
     Paint(widget, row.textColor, row.background);
-    DrawCaption(row.control, row.caption);
+    drawing_->DrawCaption(row.control, row.caption);
     widget->setVisible(row.shown);
     if (row.kind == Kind::OptionButton) options_->addButton(static_cast<QRadioButton*>(widget));
     if (row.kind == Kind::CommandButton) {
@@ -270,26 +359,10 @@ Form1::Form1(RandomSource& random)
   timer_->start();
 }
 
+Form1::~Form1() = default;
+
 QWidget* Form1::widget(Control control) const {
   return widgets_.at(static_cast<std::size_t>(control));
-}
-
-void Form1::DrawCaption(Control control, std::string_view text) {
-  QWidget* widget = this->widget(control);
-  switch (FindControlRow(control)->kind) {
-    case Kind::Label:
-      static_cast<QLabel*>(widget)->setText(ToQString(text));
-      break;
-    case Kind::Frame:
-      static_cast<QGroupBox*>(widget)->setTitle(ToQString(form1::EscapeAccessKeys(text)));
-      break;
-    case Kind::CommandButton:
-    case Kind::OptionButton:
-      static_cast<QAbstractButton*>(widget)->setText(ToQString(form1::EscapeAccessKeys(text)));
-      break;
-    case Kind::PictureBox:
-      break;
-  }
 }
 
 std::string Form1::Caption(Control control) const {
@@ -310,64 +383,6 @@ std::string Form1::Caption(Control control) const {
 
 bool Form1::IsSelected(Control option) const {
   return static_cast<const QAbstractButton*>(widget(option))->isChecked();
-}
-
-void Form1::DrawSelected(Control option, bool selected) {
-  auto* button = static_cast<QAbstractButton*>(widget(option));
-  if (selected) {
-    button->setChecked(true);
-    return;
-  }
-  // The selected button of an exclusive group ignores a plain uncheck.
-  options_->setExclusive(false);
-  button->setChecked(false);
-  options_->setExclusive(true);
-}
-
-void Form1::DrawVisible(Control control, bool visible) { widget(control)->setVisible(visible); }
-
-void Form1::DrawBackColor(Control control, Rgb color) {
-  Paint(widget(control), std::nullopt, color);
-}
-
-void Form1::DrawPlace(Control control, int left, int top) {
-  widget(control)->move(Pixels(left), Pixels(top));
-}
-
-void Form1::DrawEnabled(Control control, bool enabled) {
-  if (control != Control::Timer1) {
-    widget(control)->setEnabled(enabled);
-  } else if (enabled) {
-    timer_->start();
-  } else {
-    timer_->stop();
-  }
-}
-
-void Form1::ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  switch (style) {
-    case MsgBoxStyle::Question:
-      icon = QMessageBox::Question;
-      break;
-    case MsgBoxStyle::Information:
-      icon = QMessageBox::Information;
-      break;
-  }
-  QMessageBox box(icon, ToQString(title), QString(), QMessageBox::Ok, this);
-  box.setTextFormat(Qt::PlainText);
-  box.setText(ToQString(prompt));
-  box.exec();
-}
-
-// Every accepted answer sets the error count, so the pupil hears it after each check, as one who
-// sees the window sees "Ответ принят" appear.
-void Form1::Announce(std::string_view text) { announcement_->Show(ToQString(text)); }
-
-void Form1::CloseWindow() {
-  timer_->stop();
-  close();
-  QCoreApplication::quit();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "clock_random.h"
 #include "form1_runtime.h"
@@ -20,9 +21,10 @@ void SetUpLook();
 // The program's one window on Qt Widgets: builds its controls from Form1Controls, draws what the
 // runtime tells it and hands it the pupil's clicks and the timer's ticks. Its random numbers come
 // from `random`, which outlives it.
-class Form1 : public QWidget, private form1::WindowDrawing {
+class Form1 : public QWidget {
  public:
   explicit Form1(RandomSource& random);
+  ~Form1() override;
 
   // nullptr for Timer1, which has no widget.
   QWidget* widget(Control control) const;
@@ -30,22 +32,16 @@ class Form1 : public QWidget, private form1::WindowDrawing {
   const TestState& state() const { return runtime_.State(); }
   // What the window shows, read back from its widgets.
   std::string Caption(Control control) const;
-  bool IsSelected(Control option) const override;
+  bool IsSelected(Control option) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void DrawCaption(Control control, std::string_view text) override;
-  void DrawSelected(Control option, bool selected) override;
-  void DrawVisible(Control control, bool visible) override;
-  void DrawBackColor(Control control, Rgb color) override;
-  void DrawPlace(Control control, int left, int top) override;
-  void DrawEnabled(Control control, bool enabled) override;
-  void ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
-  void Announce(std::string_view text) override;
-  void CloseWindow() override;
+  class Drawing;  // what the runtime has the window draw (form1.cpp)
 
+  // Before the runtime, which keeps a reference to it: made first, gone last.
+  std::unique_ptr<Drawing> drawing_;
   form1::Form1Runtime runtime_;
   std::array<QWidget*, ControlNames.size()> widgets_{};
   QButtonGroup* options_;

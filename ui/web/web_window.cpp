@@ -38,7 +38,54 @@ int CssPixels(int twips) { return Pixels(twips, 96); }
 
 }  // namespace
 
-WebWindow::WebWindow(RandomSource& random) : runtime_(*this, random) {
+class WebWindow::Drawing final : public WindowDrawing {
+ public:
+  void DrawCaption(Control control, std::string_view text) override {
+    web_draw_caption(NameOf(control).c_str(), text.data(), text.size());
+  }
+
+  bool IsSelected(Control option) const override {
+    return web_is_selected(NameOf(option).c_str()) != 0;
+  }
+
+  void DrawSelected(Control option, bool selected) override {
+    web_draw_selected(NameOf(option).c_str(), selected);
+  }
+
+  void DrawVisible(Control control, bool visible) override {
+    web_draw_visible(NameOf(control).c_str(), visible);
+  }
+
+  void DrawBackColor(Control control, Rgb color) override {
+    web_draw_back_color(NameOf(control).c_str(), color.red, color.green, color.blue);
+  }
+
+  void DrawPlace(Control control, int left, int top) override {
+    web_draw_place(NameOf(control).c_str(), CssPixels(left), CssPixels(top));
+  }
+
+  void DrawEnabled(Control control, bool enabled) override {
+    if (control != Control::Timer1) {
+      web_draw_enabled(NameOf(control).c_str(), enabled);
+    } else if (enabled) {
+      web_start_timer(Timer1Interval);
+    } else {
+      web_stop_timer();
+    }
+  }
+
+  void ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override {
+    web_message_box(prompt.data(), prompt.size(), style == MsgBoxStyle::Information,
+                    std::string(title).c_str());
+  }
+
+  void Announce(std::string_view text) override { web_announce(text.data(), text.size()); }
+
+  void CloseWindow() override { web_close_window(); }
+};
+
+WebWindow::WebWindow(RandomSource& random)
+    : drawing_(std::make_unique<Drawing>()), runtime_(*drawing_, random) {
   page = this;
   for (const ControlRow& row : Form1Controls) {
     if (ClickHandlerOf(row.control) != nullptr) {
@@ -49,48 +96,7 @@ WebWindow::WebWindow(RandomSource& random) : runtime_(*this, random) {
   web_ready(NameOf(Control::Command1).c_str());
 }
 
-void WebWindow::DrawCaption(Control control, std::string_view text) {
-  web_draw_caption(NameOf(control).c_str(), text.data(), text.size());
-}
-
-bool WebWindow::IsSelected(Control option) const {
-  return web_is_selected(NameOf(option).c_str()) != 0;
-}
-
-void WebWindow::DrawSelected(Control option, bool selected) {
-  web_draw_selected(NameOf(option).c_str(), selected);
-}
-
-void WebWindow::DrawVisible(Control control, bool visible) {
-  web_draw_visible(NameOf(control).c_str(), visible);
-}
-
-void WebWindow::DrawBackColor(Control control, Rgb color) {
-  web_draw_back_color(NameOf(control).c_str(), color.red, color.green, color.blue);
-}
-
-void WebWindow::DrawPlace(Control control, int left, int top) {
-  web_draw_place(NameOf(control).c_str(), CssPixels(left), CssPixels(top));
-}
-
-void WebWindow::DrawEnabled(Control control, bool enabled) {
-  if (control != Control::Timer1) {
-    web_draw_enabled(NameOf(control).c_str(), enabled);
-  } else if (enabled) {
-    web_start_timer(Timer1Interval);
-  } else {
-    web_stop_timer();
-  }
-}
-
-void WebWindow::ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
-  web_message_box(prompt.data(), prompt.size(), style == MsgBoxStyle::Information,
-                  std::string(title).c_str());
-}
-
-void WebWindow::Announce(std::string_view text) { web_announce(text.data(), text.size()); }
-
-void WebWindow::CloseWindow() { web_close_window(); }
+WebWindow::~WebWindow() = default;
 
 }  // namespace form1
 

@@ -95,7 +95,92 @@ DWORD StyleOf(const ControlRow& row) {
 
 }  // namespace
 
-Form1::Form1(RandomSource& random) : runtime_(*this, random) {
+class Form1::Drawing final : public form1::WindowDrawing {
+ public:
+  explicit Drawing(Form1& form) : form_(form) {}
+
+  void DrawCaption(Control control, std::string_view text) override {
+    const ControlWindow& target = form_.At(control);
+    SetWindowTextW(target.window, Shown(target.row->kind, text).c_str());
+  }
+
+  bool IsSelected(Control option) const override { return form_.IsSelected(option); }
+
+  void DrawSelected(Control option, bool selected) override {
+    if (selected) {
+      CheckRadioButton(form_.At(Control::Frame1).window, IdOf(Control::Option1),
+                       IdOf(Control::Option4), IdOf(option));
+    } else {
+      SendMessageW(form_.At(option).window, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+  }
+
+  void DrawVisible(Control control, bool visible) override {
+    const HWND window = form_.At(control).window;
+    // A hidden control would keep the keyboard, and Space would still press it.
+    if (!visible && GetFocus() == window) form_.Focus(1);
+    ShowWindow(window, visible ? SW_SHOWNA : SW_HIDE);
+  }
+
+  void DrawBackColor(Control control, Rgb color) override {
+    ControlWindow& target = form_.At(control);
+    target.background = color;
+    DeleteObject(target.brush);
+    target.brush = CreateSolidBrush(ColorOf(color));
+    InvalidateRect(target.window, nullptr, TRUE);
+  }
+
+  void DrawPlace(Control control, int left, int top) override {
+    ControlWindow& target = form_.At(control);
+    target.left = left;
+    target.top = top;
+    form_.Place(target);
+  }
+
+  void DrawEnabled(Control control, bool enabled) override {
+    if (control != Control::Timer1) {
+      EnableWindow(form_.At(control).window, enabled);
+    } else if (enabled) {
+      form_.timerRunning_ = SetTimer(form_.window_, Timer1Id, Timer1Interval, nullptr) != 0;
+    } else {
+      KillTimer(form_.window_, Timer1Id);
+      form_.timerRunning_ = false;
+    }
+  }
+
+  void ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override {
+    UINT icon = 0;
+    switch (style) {
+      case MsgBoxStyle::Question:
+        icon = MB_ICONQUESTION;
+        break;
+      case MsgBoxStyle::Information:
+        icon = MB_ICONINFORMATION;
+        break;
+    }
+    MessageBoxW(form_.window_, Wide(prompt).c_str(), Wide(title).c_str(), MB_OK | icon);
+  }
+
+  // The announcer's new name, raised as a live region's change: what readers on Windows 7 to 11
+  // read out at once, wherever the focus is.
+  void Announce(std::string_view text) override {
+    SetWindowTextW(form_.announcer_, Wide(text).c_str());
+    NotifyWinEvent(LiveRegionChanged, form_.announcer_, OBJID_CLIENT, CHILDID_SELF);
+  }
+
+  // The window goes from the screen at once; it is destroyed with Form1.
+  void CloseWindow() override {
+    DrawEnabled(Control::Timer1, false);
+    ShowWindow(form_.window_, SW_HIDE);
+    PostQuitMessage(0);
+  }
+
+ private:
+  Form1& form_;
+};
+
+Form1::Form1(RandomSource& random)
+    : drawing_(std::make_unique<Drawing>(*this)), runtime_(*drawing_, random) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   dpi_ = DpiOf(nullptr);
   background_ = CreateSolidBrush(ColorOf(Form1BackColor));
@@ -146,7 +231,7 @@ Form1::Form1(RandomSource& random) : runtime_(*this, random) {
                  place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Scale(dpi);
   }
-  DrawEnabled(Control::Timer1, true);
+  drawing_->DrawEnabled(Control::Timer1, true);
 }
 
 Form1::~Form1() {
@@ -352,7 +437,7 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       runtime_.Closed();
-      CloseWindow();
+      drawing_->CloseWindow();
       return 0;
     default:
       break;
@@ -531,11 +616,6 @@ void Form1::MoveWithinOptions(int step) {
   SendMessageW(next, BM_CLICK, 0, 0);
 }
 
-void Form1::DrawCaption(Control control, std::string_view text) {
-  const ControlWindow& target = At(control);
-  SetWindowTextW(target.window, Shown(target.row->kind, text).c_str());
-}
-
 std::string Form1::Caption(Control control) const {
   const ControlWindow& target = At(control);
   switch (target.row->kind) {
@@ -553,75 +633,6 @@ std::string Form1::Caption(Control control) const {
 
 bool Form1::IsSelected(Control option) const {
   return SendMessageW(At(option).window, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void Form1::DrawSelected(Control option, bool selected) {
-  if (selected) {
-    CheckRadioButton(At(Control::Frame1).window, IdOf(Control::Option1), IdOf(Control::Option4),
-                     IdOf(option));
-  } else {
-    SendMessageW(At(option).window, BM_SETCHECK, BST_UNCHECKED, 0);
-  }
-}
-
-void Form1::DrawVisible(Control control, bool visible) {
-  const HWND window = At(control).window;
-  // A hidden control would keep the keyboard, and Space would still press it.
-  if (!visible && GetFocus() == window) Focus(1);
-  ShowWindow(window, visible ? SW_SHOWNA : SW_HIDE);
-}
-
-void Form1::DrawBackColor(Control control, Rgb color) {
-  ControlWindow& target = At(control);
-  target.background = color;
-  DeleteObject(target.brush);
-  target.brush = CreateSolidBrush(ColorOf(color));
-  InvalidateRect(target.window, nullptr, TRUE);
-}
-
-void Form1::DrawPlace(Control control, int left, int top) {
-  ControlWindow& target = At(control);
-  target.left = left;
-  target.top = top;
-  Place(target);
-}
-
-void Form1::DrawEnabled(Control control, bool enabled) {
-  if (control != Control::Timer1) {
-    EnableWindow(At(control).window, enabled);
-  } else if (enabled) {
-    timerRunning_ = SetTimer(window_, Timer1Id, Timer1Interval, nullptr) != 0;
-  } else {
-    KillTimer(window_, Timer1Id);
-    timerRunning_ = false;
-  }
-}
-
-void Form1::ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) {
-  UINT icon = 0;
-  switch (style) {
-    case MsgBoxStyle::Question:
-      icon = MB_ICONQUESTION;
-      break;
-    case MsgBoxStyle::Information:
-      icon = MB_ICONINFORMATION;
-      break;
-  }
-  MessageBoxW(window_, Wide(prompt).c_str(), Wide(title).c_str(), MB_OK | icon);
-}
-
-// The announcer's new name, raised as a live region's change: what readers on Windows 7 to 11
-// read out at once, wherever the focus is.
-void Form1::Announce(std::string_view text) {
-  SetWindowTextW(announcer_, Wide(text).c_str());
-  NotifyWinEvent(LiveRegionChanged, announcer_, OBJID_CLIENT, CHILDID_SELF);
-}
-
-// The window goes from the screen at once; it is destroyed with Form1.
-void Form1::CloseWindow() {
-  DrawEnabled(Control::Timer1, false);
-  ShowWindow(window_, SW_HIDE);
-  PostQuitMessage(0);
 }
 
 int RunMessageLoop(Form1& form) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,14 +19,14 @@ namespace win32ui {
 // The program's one window on the plain Win32 API: builds its controls, child windows of the
 // standard classes, from Form1Controls, draws what the runtime tells it and hands it the pupil's
 // clicks and the timer's ticks.
-class Form1 final : private form1::WindowDrawing {
+class Form1 final {
  public:
   // The WM_TIMER of Timer1.
   static constexpr UINT_PTR Timer1Id = 1;
 
   // Made() says whether the window came to be; if not, it has no controls and must not be shown.
   explicit Form1(RandomSource& random);
-  ~Form1() override;
+  ~Form1();
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
@@ -41,21 +42,13 @@ class Form1 final : private form1::WindowDrawing {
   bool timerRunning() const { return timerRunning_; }
   // What the window shows, read back from its controls.
   std::string Caption(Control control) const;
-  bool IsSelected(Control option) const override;
+  bool IsSelected(Control option) const;
   // The keys the window handles itself before a control sees them: Tab and Shift+Tab in tab order,
   // the arrows within the options, Enter on a focused button, Esc. True when the key was used.
   bool TranslateKey(const MSG& message);
 
  private:
-  void DrawCaption(Control control, std::string_view text) override;
-  void DrawSelected(Control option, bool selected) override;
-  void DrawVisible(Control control, bool visible) override;
-  void DrawBackColor(Control control, Rgb color) override;
-  void DrawPlace(Control control, int left, int top) override;
-  void DrawEnabled(Control control, bool enabled) override;
-  void ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override;
-  void Announce(std::string_view text) override;
-  void CloseWindow() override;
+  class Drawing;  // what the runtime has the window draw (form1.cpp)
 
   struct ControlWindow {
     const ControlRow* row;
@@ -88,6 +81,8 @@ class Form1 final : private form1::WindowDrawing {
   void Focus(int step);
   void MoveWithinOptions(int step);
 
+  // Before the runtime, which keeps a reference to it: made first, gone last.
+  std::unique_ptr<Drawing> drawing_;
   form1::Form1Runtime runtime_;
   HWND window_ = nullptr;
   std::array<ControlWindow, ControlNames.size()> controls_{};
