@@ -1,7 +1,7 @@
 """Puts the web page together into one file: the page with Form1 (page_markup's), its fonts, its
-style, its script, the program's wasm as base64 in a data block beside it (text the browser
-neither parses nor compiles before the first frame), the title picture, the icon and the fonts'
-licence. The content security policy lets nothing run or load but what is inline, by hash.
+style, the program's script and its wasm as base64 in data blocks (text the browser neither parses
+nor compiles before the first frame), the title picture, the icon and the fonts' licence. The
+content security policy lets nothing run or load but what is inline, by hash.
 
 usage: assemble.py OUTPUT PAGE FONTS STYLE SCRIPT ICON TITLE_PICTURE LICENCE
 """
@@ -49,7 +49,8 @@ def main(output, page, fonts, style, script, icon, title_picture, licence):
     text = re.sub(r"@(FONTS|STYLE|SCRIPT|WASM|ICON|TITLE_PICTURE|LICENCE)@",
                   lambda m: parts[m.group(1)], read(page))
     styles = re.findall(r"<style>(.*?)</style>", text, re.S)
-    scripts = re.findall(r"<script>(.*?)</script>", text, re.S)
+    # The program's script is held as text and run from the page, inline all the same.
+    scripts = re.findall(r"<script>(.*?)</script>", text, re.S) + [parts["SCRIPT"]]
     policy = "; ".join([
         "default-src 'none'",
         "script-src " + " ".join(map(digest, scripts)) + " 'wasm-unsafe-eval'",
