@@ -47,9 +47,10 @@ def woff2(path, family, shown):
     options.hinting = False
     options.drop_tables += ["FFTM"]
     options.notdef_outline = True
-    font = ttLib.TTFont(path)
+    # The same page from the same sources: the source's timestamp kept, the characters in order.
+    font = ttLib.TTFont(path, recalcTimestamp=False)
     subsetter = subset.Subsetter(options)
-    subsetter.populate(unicodes=[ord(c) for c in shown])
+    subsetter.populate(unicodes=sorted(ord(c) for c in shown))
     subsetter.subset(font)
     renamed(font, family)
     data = io.BytesIO()
