@@ -36,9 +36,9 @@ WebWindow* page = nullptr;
 // The places are at 96 dots per inch, the browser's CSS pixel; the browser scales them.
 int CssPixels(int twips) { return Pixels(twips, 96); }
 
-}  // namespace
-
-class WebWindow::Drawing final : public WindowDrawing {
+// What the runtime has the page draw. It keeps nothing of its own: the page's elements are the
+// state, so one serves every window.
+class PageDrawing final : public WindowDrawing {
  public:
   void DrawCaption(Control control, std::string_view text) override {
     web_draw_caption(NameOf(control).c_str(), text.data(), text.size());
@@ -84,8 +84,11 @@ class WebWindow::Drawing final : public WindowDrawing {
   void CloseWindow() override { web_close_window(); }
 };
 
-WebWindow::WebWindow(RandomSource& random)
-    : drawing_(std::make_unique<Drawing>()), runtime_(*drawing_, random) {
+PageDrawing drawing;
+
+}  // namespace
+
+WebWindow::WebWindow(RandomSource& random) : runtime_(drawing, random) {
   page = this;
   for (const ControlRow& row : Form1Controls) {
     if (ClickHandlerOf(row.control) != nullptr) {
@@ -95,8 +98,6 @@ WebWindow::WebWindow(RandomSource& random)
   web_start_timer(Timer1Interval);
   web_ready(NameOf(Control::Command1).c_str());
 }
-
-WebWindow::~WebWindow() = default;
 
 }  // namespace form1
 

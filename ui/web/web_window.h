@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "clock_random.h"
 #include "form1_runtime.h"
 
@@ -13,7 +11,6 @@ namespace form1 {
 class WebWindow final {
  public:
   explicit WebWindow(RandomSource& random);
-  ~WebWindow();
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
 
@@ -23,10 +20,6 @@ class WebWindow final {
   const TestState& State() const { return runtime_.State(); }
 
  private:
-  class Drawing;  // what the runtime has the page draw (web_window.cpp)
-
-  // Before the runtime, which keeps a reference to it: made first, gone last.
-  std::unique_ptr<Drawing> drawing_;
   Form1Runtime runtime_;
 };
 
