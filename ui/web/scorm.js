@@ -86,14 +86,15 @@ mergeInto(LibraryManager.library, {
   },
 
   // The end of the session, once: what has no grade is "incomplete", so that the pupil can take
-  // it again in the same attempt.
+  // it again in the same attempt. The finish stores what was set; a commit before it is left out
+  // while the page goes, where the browser refuses a platform's synchronous request.
   $webPlatformFinish__deps: ['$webPlatform', '$webPlatformCall', '$webPlatformTime'],
-  $webPlatformFinish: function () {
+  $webPlatformFinish: function (commit) {
     if (!webPlatform.api || webPlatform.finished) return;
     webPlatform.finished = true;
     if (!webPlatform.graded) webPlatformCall('set', webPlatform.names.status, 'incomplete');
     webPlatformTime();
-    webPlatformCall('commit', '');
+    if (commit) webPlatformCall('commit', '');
     webPlatformCall('finish', '');
   },
 
@@ -116,7 +117,7 @@ mergeInto(LibraryManager.library, {
                            webPlatformCall('get', names.score + 'raw') !== '';
       // Never unload, which platforms' frames may refuse and which keeps a page out of the
       // browser's back-forward cache.
-      addEventListener('pagehide', webPlatformFinish);
+      addEventListener('pagehide', function () { webPlatformFinish(false); });
       return;
     }
   },
@@ -144,6 +145,6 @@ mergeInto(LibraryManager.library, {
   // The program has ended.
   web_report_end__deps: ['$webPlatformFinish'],
   web_report_end: function () {
-    webPlatformFinish();
+    webPlatformFinish(true);
   },
 });
