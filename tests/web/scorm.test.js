@@ -261,3 +261,121 @@ test('a page left in the middle of the test (pagehide) finishes the session, inc
   assert.deepEqual(messages, []);
   await context.close();
 });
+
+test('a relaunch of an attempt completed with a score leaves the first grade standing', async () => {
+  const first = await play();
+  await answer(first.window, 10, 0);
+  await clickClosingBoxes(first.window, 'Command3');
+  await click(first.window, 'Command3');
+  await first.window.waitForSelector('#Ended:not([hidden])');
+  await first.context.close();
+  const kept = stored();
+  assert.deepEqual([kept.raw, kept.status], ['100', 'completed']);
+
+  // The platform hands the same attempt to the next launch as it stored it.
+  const entry = Object.fromEntries(Object.entries(commits.at(-1))
+    .filter(([name]) => /^cmi\.core\.(lesson_status|score\.)/.test(name)));
+  const { context, window, messages, calls } = await play({ entry });
+  await answer(window, 5, 5);
+  await clickClosingBoxes(window, 'Command3');
+  assert.equal(await caption(window, 'Label14'), 'Ваша оценка: 2');
+  await click(window, 'Command3');
+  await window.waitForSelector('#Ended:not([hidden])');
+  assert.deepEqual(callsOf(await calls()), [['LMSInitialize', ''], ['LMSGetValue', 'cmi.core.lesson_status'],
+    ['LMSGetValue', 'cmi.core.score.raw'], ...Finish12]);
+  assert.deepEqual([stored().raw, stored().status], ['100', 'completed']);
+  assert.deepEqual(messages, []);
+  await context.close();
+});
+
+test('the tab closed while the grade box is open keeps the grade', async () => {
+  const { host, window, messages } = await play();
+  await answer(window, 8, 2);
+  await click(window, 'Command3');
+  assert.equal((await box(window)).text, 'Покажите результат учителю');
+  assert.deepEqual([stored().raw, stored().status], ['75', 'completed']);
+  const beacon = committed(commits.length + 1);
+  await host.close({ runBeforeUnload: false });
+  await beacon;
+  // The finish's commit holds it too.
+  const record = stored();
+  assert.deepEqual([record.raw, record.status], ['75', 'completed']);
+  assert.deepEqual(messages, []);
+});
+
+test('SCORM 2004 where only its API is found', async () => {
+  const { context, window, messages, calls, started } = await play({ version: '2004' });
+  await answer(window, 9, 1);
+  await clickClosingBoxes(window, 'Command3');
+  await click(window, 'Command3');
+  await window.waitForSelector('#Ended:not([hidden])');
+  const session = (await calls()).map((call) => call.slice(0, -1).map((v, i) => (i === 2 && /time$/.test(call[1]) ? 'TIME' : v)));
+  assert.deepEqual(session, [['Initialize', ''], ['GetValue', 'cmi.completion_status'],
+    ['SetValue', 'cmi.score.min', '0'], ['SetValue', 'cmi.score.max', '100'], ['SetValue', 'cmi.score.raw', '88.89'],
+    ['SetValue', 'cmi.score.scaled', '0.8889'], ['SetValue', 'cmi.completion_status', 'completed'],
+    ['SetValue', 'cmi.session_time', 'TIME'], ['Commit', ''],
+    ['SetValue', 'cmi.session_time', 'TIME'], ['Commit', ''], ['Terminate', '']]);
+  for (const call of await calls()) assert.notEqual(call.at(-1), 'false', `${call} succeeded`);
+  const record = stored('2004');
+  assert.deepEqual({ ...record, time: undefined },
+    { raw: '88.89', min: '0', max: '100', scaled: '0.8889', status: 'completed', time: undefined });
+  assertTime(record.time, started);
+  assert.deepEqual(messages, []);
+  await context.close();
+});
+
+test('a platform whose LMSInitialize fails hears nothing more', async () => {
+  const { context, window, messages, calls } = await play({ initialize: 'fails' });
+  await answer(window, 5, 1);
+  await clickClosingBoxes(window, 'Command3');
+  await click(window, 'Command3');
+  await window.waitForSelector('#Ended:not([hidden])');
+  assert.deepEqual(await calls(), [['LMSInitialize', '', 'false']]);
+  assert.deepEqual(messages, []);
+  await context.close();
+});
+
+// Where the page cannot reach the platform's API, or there is none, it calls nothing, and the
+// console has only what the browser says of the page anyway: that a tab it did not open stays at
+// the end, and that the box's button takes no autofocus in a frame of another origin.
+const Browsers = [/^warning: Scripts may close only the windows that were opened by them\.$/,
+  /^error: Blocked autofocusing on a <button> element in a cross-origin subframe\.$/];
+const Unreachable = [
+  { name: 'a frame of a player from file://', where: 'frame', base: 'file' },
+  { name: 'a frame of another origin', where: 'frame', other: true },
+  { name: 'a window opened by a player of another origin', where: 'window', other: true },
+  { name: 'a sandboxed frame', where: 'frame', sandbox: true },
+  { name: 'the page alone over http', alone: true },
+  { name: 'the page alone from file://', alone: true, base: 'file' },
+];
+
+for (const { name, where, base, other, sandbox, alone } of Unreachable) {
+  test(`${name}: nothing reported, nothing failed`, async () => {
+    const root = base === 'file' ? pathToFileURL(site).href : origin;
+    let context;
+    let window;
+    let messages;
+    let calls = async () => [];
+    if (alone) {
+      context = await browser.newContext();
+      window = await context.newPage();
+      messages = [];
+      window.on('pageerror', (error) => messages.push(error.message));
+      window.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+      await window.goto(`${root}/${content}`);
+      await window.waitForSelector(Ready, { state: 'attached' });
+    } else {
+      const contentAt = other ? `${origin.replace('127.0.0.1', 'localhost')}/${content}` : content;
+      ({ context, window, messages, calls } = await play({ launch: where, base: root, contentAt, sandbox }));
+    }
+    await answer(window, 6, 1);
+    assert.deepEqual((await clickClosingBoxes(window, 'Command3')).map((b) => b.text), ['Покажите результат учителю']);
+    assert.equal(await caption(window, 'Label14'), `Ваша оценка: ${gradeFor(6, 5)}`);
+    const ended = where === 'window' ? window.waitForEvent('close') : window.waitForSelector('#Ended:not([hidden])');
+    await click(window, 'Command3');
+    await ended;
+    assert.deepEqual(await calls(), []);
+    assert.deepEqual(messages.filter((m) => !Browsers.some((said) => said.test(m))), []);
+    await context.close();
+  });
+}
