@@ -1,5 +1,5 @@
 // The page's side of the web window: DOM calls on the elements page_markup.cpp wrote, the timer
-// and the message box. web_window.cpp calls these by their C names.
+// and the message box. form1.cpp calls these by their C names.
 mergeInto(LibraryManager.library, {
   $webControl: function (id) {
     return document.getElementById(UTF8ToString(id));
