@@ -192,7 +192,7 @@ const Runs = [
 for (const [index, run] of Runs.entries()) {
   const where = index === 0 ? 'window' : 'frame';
   test(`${run.wrong} wrong of ${run.reached}, in a ${where}: the platform records ${run.raw}`, async () => {
-    const { context, host, window, messages, calls, started } = await play({ launch: where });
+    const { context, window, messages, calls, started } = await play({ launch: where });
     await answer(window, run.reached, run.wrong);
     const committedBefore = commits.length;
     await click(window, 'Command3');

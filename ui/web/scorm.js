@@ -1,7 +1,13 @@
 // The grade for a learning platform that launched the page as a SCORM package: its run-time, found
 // on the windows around the page, gets the score, the status and the session's time, and nothing
-// else. Without one, nothing here calls, stores, requests or logs anything. web_window.cpp calls
-// these at the start, when the grade is given and at the end; a closing tab ends the session too.
+// else. Without one, nothing here calls, stores, requests or logs anything. form1.cpp calls these
+// at the start, when the grade is given and at the end; a closing tab ends the session too.
+//
+// Emscripten's names: mergeInto and LibraryManager take the library in; within the library,
+// $webPlatform is called as webPlatform, and so on.
+/* global mergeInto, LibraryManager */
+/* global webPlatform, webPlatformNames, webFindPlatform, webPlatformCall, webPlatformTime */
+/* global webPlatformFinish */
 mergeInto(LibraryManager.library, {
   // api: the platform's run-time, once it has taken LMSInitialize; graded: this attempt has its
   // grade, from this session or from one before; finished: LMSFinish has been called.
@@ -44,25 +50,25 @@ mergeInto(LibraryManager.library, {
         return null;
       }
     }
+    // Reading the parent or the opener of a window may throw as well.
+    function read(win, name) {
+      try {
+        return win[name];
+      } catch (refused) {
+        return null;
+      }
+    }
     function up(win) {
       for (let n = 0; win && n < Windows; ++n) {
         const api = look(win);
         if (api) return api;
-        let parent = null;
-        try {
-          parent = win.parent;
-        } catch (refused) {
-        }
+        const parent = read(win, 'parent');
         if (parent === win) return null;
         win = parent;
       }
       return null;
     }
-    let opener = null;
-    try {
-      opener = window.top.opener;
-    } catch (refused) {
-    }
+    const opener = read(read(window, 'top'), 'opener');
     return up(window) || up(opener);
   },
 
