@@ -18,8 +18,8 @@ esac
 grep -q "^architecture: $machine," < <(x86_64-w64-mingw32-objdump -f "$exe") || fail "not code for $architecture"
 grep -q "^Magic[[:space:]]*$magic" <<<"$headers" || fail "not a $kind program"
 # Made for Windows 7 and later, not with the compatibility of programs from before Vista.
-grep -q '^MajorSubsystemVersion[[:space:]]*6$' <<<"$headers" &&
-  grep -q '^MinorSubsystemVersion[[:space:]]*1$' <<<"$headers" || fail "subsystem version is not 6.1"
+{ grep -q '^MajorSubsystemVersion[[:space:]]*6$' <<<"$headers" &&
+  grep -q '^MinorSubsystemVersion[[:space:]]*1$' <<<"$headers"; } || fail "subsystem version is not 6.1"
 # The system's own DLLs only: no C++ runtime, pthreads or any DLL that would have to lie beside it.
 # Nor the OLE ones (ole32, OLEACC, OLEAUT32): a screen reader's first question loads them, so
 # that a start without one does not.
