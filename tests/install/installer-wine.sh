@@ -43,7 +43,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$wine_prefix" make "$work/prefix.path" "$windows_version" $([ "$bits" = 32 ] && echo 32-bit)
+kind=()
+[ "$bits" = 64 ] || kind=(32-bit)
+"$wine_prefix" make "$work/prefix.path" "$windows_version" "${kind[@]}"
 prefix=$(cat "$work/prefix.path")
 # Only the Windows programs get WINEPREFIX: wine-prefix remove ends every process that has it.
 # Each with the loader of its kind, found by its file where it is one of the prefix.
@@ -101,6 +103,7 @@ unix_path() { local path=${1#C:\\}; echo "$drive_c/${path//\\//}"; }
 # The same as find names it in drive_c.
 unix_rel() { local path=${1#C:\\}; echo "./${path//\\//}"; }
 # The same as an extended regular expression.
+# shellcheck disable=SC2016  # sed's pattern, not the shell's
 rel_pattern() { unix_rel "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g'; }
 install() {  # SETUP VERSION FOLDER [INSTALLER ARGUMENTS...]: FOLDER is where it must be
   local setup=$1 version=$2 dir=$3
