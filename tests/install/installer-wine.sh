@@ -56,9 +56,9 @@ snapshot() {  # NAME
   (cd "$drive_c" && find . | LC_ALL=C sort) >"$work/$1.files"
   # A prefix that has just started is still being set up by wineboot, which makes some keys anew:
   # the registry counts once two readings in a row agree.
-  local reading hive settled=false
+  local hive settled=false
   rm -f "$work/$1".*.txt "$work/$1".*.last
-  for reading in 1 2 3 4 5 6; do
+  for _ in 1 2 3 4 5 6; do
     for hive in HKLM HKCU HKU HKCR; do
       [ ! -f "$work/$1.$hive.txt" ] || mv "$work/$1.$hive.txt" "$work/$1.$hive.last"
       export_key "$hive" >"$work/$1.$hive.reg" || fail "reg export $hive failed"
@@ -114,7 +114,7 @@ END
   size=$(value EstimatedSize)
   [[ $size =~ ^dword:[0-9a-f]{8}$ ]] || fail "EstimatedSize is '$size'"
   kib=$(du -k --apparent-size -c "$program_dir"/* | tail -1 | cut -f1)
-  [ $((16#${size#dword:})) -ge $((kib - 1)) ] && [ $((16#${size#dword:})) -le $((kib + 1)) ] \
+  { [ $((16#${size#dword:})) -ge $((kib - 1)) ] && [ $((16#${size#dword:})) -le $((kib + 1)) ]; } \
     || fail "EstimatedSize is $((16#${size#dword:})) KiB, the files take $kib KiB"
   echo "installed $version in $dir: $(cd "$program_dir" && echo *), shortcut, Apps & features entry of ${kib} KiB"
 }
@@ -197,7 +197,7 @@ remove() {  # quiet|plain FOLDER
     fail "files left after the removal, besides the uninstaller that ran:"$'\n'"$left"
   fi
   [ -z "$left" ] || echo "left until Windows starts again:"$'\n'"$left"
-  DISPLAY= wine wineboot -r >/dev/null 2>&1
+  DISPLAY='' wine wineboot -r >/dev/null 2>&1
   wineserver -w
   snapshot after
   diff "$work/before.files" "$work/after.files" || fail "files left after the removal (above)"

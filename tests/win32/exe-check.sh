@@ -11,8 +11,8 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 grep -q 'Subsystem[[:space:]]*00000002[[:space:]]*(Windows GUI)' <<<"$headers" || fail "not a Windows GUI program"
 grep -q '^Magic[[:space:]]*020b' <<<"$headers" || fail "not a 64-bit (PE32+) program"
 # Made for Windows 7 and later, not with the compatibility of programs from before Vista.
-grep -q '^MajorSubsystemVersion[[:space:]]*6$' <<<"$headers" &&
-  grep -q '^MinorSubsystemVersion[[:space:]]*1$' <<<"$headers" || fail "subsystem version is not 6.1"
+{ grep -q '^MajorSubsystemVersion[[:space:]]*6$' <<<"$headers" &&
+  grep -q '^MinorSubsystemVersion[[:space:]]*1$' <<<"$headers"; } || fail "subsystem version is not 6.1"
 # The system's own DLLs only: no C++ runtime, pthreads or any DLL that would have to lie beside it.
 # Nor the OLE ones (ole32, OLEACC, OLEAUT32): a screen reader's first question loads them, so
 # that a start without one does not.

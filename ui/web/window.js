@@ -1,5 +1,11 @@
 // The page's side of the web window: DOM calls on the elements page_markup.cpp wrote, the timer
-// and the message box. web_window.cpp calls these by their C names.
+// and the message box. form1.cpp calls these by their C names.
+//
+// Emscripten's names: mergeInto and LibraryManager take the library in, UTF8ToString reads the
+// program's strings, Asyncify suspends it; within the library, $webControl is called as
+// webControl and the program's web_tick as _web_tick.
+/* global mergeInto, LibraryManager, UTF8ToString, Asyncify */
+/* global webControl, webTimer, _web_tick, _web_click, _web_stop_timer */
 mergeInto(LibraryManager.library, {
   $webControl: function (id) {
     return document.getElementById(UTF8ToString(id));
@@ -68,12 +74,12 @@ mergeInto(LibraryManager.library, {
   // busy machine, a tab in the background) leaves the clock right; between events the interval
   // is kept from the start, so lateness does not add up.
   $webTimer: {interval: 0, due: 0, handle: 0},
-  web_start_timer__deps: ['$webTimer', 'web_tick'],
+  web_start_timer__deps: ['$webTimer', '$webTake', 'web_tick'],
   web_start_timer: function (interval) {
     function wake() {
       while (webTimer.handle && performance.now() >= webTimer.due) {
         webTimer.due += webTimer.interval;
-        _web_tick();
+        webTake(_web_tick, true);
       }
       if (webTimer.handle) {
         webTimer.handle = setTimeout(wake, webTimer.due - performance.now());
@@ -91,14 +97,71 @@ mergeInto(LibraryManager.library, {
     webTimer.handle = 0;
   },
 
-  web_listen__deps: ['$webControl', 'web_click'],
+  // One event at a time, each handler run to its end, as a desktop window takes them: what comes
+  // while a handler waits for its box is taken after that handler has ended, in its turn. Only
+  // the timer enters while the box is open (the window under it takes nothing), as a desktop
+  // box's own message loop lets it.
+  $webEvents: {running: false, boxOpen: false, waiting: []},
+  $webTake__deps: ['$webEvents', '$Asyncify'],
+  $webTake: function (event, duringBox) {
+    if (webEvents.running && !(duringBox && webEvents.boxOpen)) {
+      webEvents.waiting.push(event);
+      return;
+    }
+    if (webEvents.running) {
+      event();
+      return;
+    }
+    webEvents.running = true;
+    event();
+    function ended() {
+      webEvents.running = false;
+      const next = webEvents.waiting.shift();
+      if (next) webTake(next);
+    }
+    // A handler suspended in a box ends once its rewind has run to the end.
+    if (Asyncify.currData) Asyncify.whenDone().then(ended);
+    else ended();
+  },
+
+  web_listen__deps: ['$webControl', '$webTake', 'web_click'],
   web_listen: function (id, control) {
-    webControl(id).addEventListener('click', function () { _web_click(control); });
+    webControl(id).addEventListener('click', function () {
+      webTake(function () { _web_click(control); });
+    });
   },
 
   // Modal: the calling handler waits, suspended, until the box is closed; the timer goes on.
-  // Enter, Space and Esc close it as OK does.
-  web_message_box__deps: ['$Asyncify'],
+  // Enter, Space and Esc close it as OK does. The one box serves every showing, its listeners
+  // added once (web_ready), each showing waiting for its own closing.
+  $webBox: {closed: null},
+  $webBoxListen__deps: ['$webBox', '$webEvents'],
+  $webBoxListen: function () {
+    const box = document.getElementById('Box');
+    function closed() {
+      const resume = webBox.closed;
+      webBox.closed = null;
+      webEvents.boxOpen = false;
+      if (resume) resume();
+    }
+    // The handler resumes as the box closes, not a task later with its close event, which only
+    // Esc waits for (the browser closes the box itself). A close event that comes after the box
+    // has opened again belongs to the showing before.
+    function close() {
+      box.close();
+      closed();
+    }
+    document.getElementById('BoxOk').addEventListener('click', close);
+    box.addEventListener('keydown', function (event) {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      event.preventDefault();
+      close();
+    });
+    box.addEventListener('close', function () {
+      if (!box.open) closed();
+    });
+  },
+  web_message_box__deps: ['$Asyncify', '$webBox', '$webEvents'],
   web_message_box: function (prompt, length, information, title) {
     return Asyncify.handleAsync(function () {
       const box = document.getElementById('Box');
@@ -107,19 +170,8 @@ mergeInto(LibraryManager.library, {
       document.getElementById('BoxQuestion').toggleAttribute('hidden', !!information);
       document.getElementById('BoxInformation').toggleAttribute('hidden', !information);
       return new Promise(function (closed) {
-        function close() { box.close(); }
-        function key(event) {
-          if (event.key !== 'Enter' && event.key !== ' ') return;
-          event.preventDefault();
-          close();
-        }
-        document.getElementById('BoxOk').addEventListener('click', close);
-        box.addEventListener('keydown', key);
-        box.addEventListener('close', function () {
-          document.getElementById('BoxOk').removeEventListener('click', close);
-          box.removeEventListener('keydown', key);
-          closed();
-        }, {once: true});
+        webBox.closed = closed;
+        webEvents.boxOpen = true;
         box.showModal();
         // Over the middle of the window, as a desktop's box opens over its owner.
         const form = document.getElementById('Form1').getBoundingClientRect();
@@ -130,8 +182,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // The program has started: the window takes the pupil's events, with the focus on that control.
-  web_ready__deps: ['$webControl'],
+  web_ready__deps: ['$webControl', '$webBoxListen'],
   web_ready: function (focus) {
+    webBoxListen();
     const form = document.getElementById('Form1');
     form.inert = false;
     form.removeAttribute('aria-busy');

@@ -1,4 +1,4 @@
-#include "web_window.h"
+#include "web/form1.h"
 
 #include <emscripten.h>
 
@@ -27,18 +27,18 @@ void web_close_window();
 void web_ready(const char* focus);
 }
 
-namespace form1 {
+namespace webui {
 
 namespace {
 
-WebWindow* page = nullptr;
+Form1* page = nullptr;
 
 // The places are at 96 dots per inch, the browser's CSS pixel; the browser scales them.
-int CssPixels(int twips) { return Pixels(twips, 96); }
+int CssPixels(int twips) { return form1::Pixels(twips, 96); }
 
 // What the runtime has the page draw. It keeps nothing of its own: the page's elements are the
 // state, so one serves every window.
-class PageDrawing final : public WindowDrawing {
+class PageDrawing final : public form1::WindowDrawing {
  public:
   void DrawCaption(Control control, std::string_view text) override {
     web_draw_caption(NameOf(control).c_str(), text.data(), text.size());
@@ -88,7 +88,7 @@ PageDrawing drawing;
 
 }  // namespace
 
-WebWindow::WebWindow(RandomSource& random) : runtime_(drawing, random) {
+Form1::Form1(RandomSource& random) : runtime_(drawing, random) {
   page = this;
   for (const ControlRow& row : Form1Controls) {
     if (ClickHandlerOf(row.control) != nullptr) {
@@ -99,12 +99,12 @@ WebWindow::WebWindow(RandomSource& random) : runtime_(drawing, random) {
   web_ready(NameOf(Control::Command1).c_str());
 }
 
-}  // namespace form1
+}  // namespace webui
 
 // The page's events, from window.js.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void web_click(int control) {
-  form1::page->Click(static_cast<Control>(control));
+  webui::page->Runtime().Click(static_cast<Control>(control));
 }
-EMSCRIPTEN_KEEPALIVE void web_tick() { form1::page->Tick(); }
+EMSCRIPTEN_KEEPALIVE void web_tick() { webui::page->Runtime().Tick(); }
 }
