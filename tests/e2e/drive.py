@@ -38,23 +38,28 @@ SCENARIOS = {
     "command_line": scenario_command_line,
     "runs_differ": scenario_runs_differ,
 }
+# Scenarios on a Wayland desktop (wayland.py), which needs Debian's python3 for its GObject bindings.
+WAYLAND_SCENARIOS = ("wayland_gnome", "wayland_only")
 # The window manager of a scenario's desktop, where it is not openbox.
 WINDOW_MANAGER_OF = {"window_manager_hints": "mutter"}
 # Scenarios run with no session bus at all, as from a terminal of a bare X session.
 WITHOUT_BUS = ("strace_no_bus",)
-USAGE = f"usage: drive.py PROGRAM {{{'|'.join(SCENARIOS)}}} [SEED]"
+USAGE = f"usage: drive.py PROGRAM {{{'|'.join([*SCENARIOS, *WAYLAND_SCENARIOS])}}} [SEED]"
 
 
 def main():
     if sys.argv[1:] in (["--help"], ["-h"]):
         print(USAGE)
         return 0
-    if len(sys.argv) not in (3, 4) or sys.argv[2] not in SCENARIOS:
+    if len(sys.argv) not in (3, 4) or sys.argv[2] not in (*SCENARIOS, *WAYLAND_SCENARIOS):
         print(USAGE, file=sys.stderr)
         return 2
     program, name = sys.argv[1], sys.argv[2]
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else int(time.time() * 1000) % 1000000
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    if name in WAYLAND_SCENARIOS:
+        import wayland
+        return 0 if wayland.run(program, name, seed) else 1
     passed = run_scenario(name, SCENARIOS[name], seed, lambda desktop: Session(program, desktop),
                           wm=WINDOW_MANAGER_OF.get(name, "openbox"), bus=name not in WITHOUT_BUS)
     return 0 if passed else 1
