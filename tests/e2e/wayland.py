@@ -264,10 +264,15 @@ class WaylandApp(App):
             return []
         app.clear_cache()
         found = []
-        for i in range(app.get_child_count()):
-            child = app.get_child_at_index(i)
-            if child is not None and child.get_role() == Atspi.Role.ALERT and child.get_name() == BOX_TITLE:
-                found.append(child)
+        try:
+            for i in range(app.get_child_count()):
+                child = app.get_child_at_index(i)
+                if child is not None and child.get_role() == Atspi.Role.ALERT and child.get_name() == BOX_TITLE:
+                    found.append(child)
+        except GLib.Error:  # the program has just ended, and with it its side of AT-SPI
+            if self.running():
+                raise
+            return []
         return found
 
     def box_place(self, box):
