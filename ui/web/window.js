@@ -2,10 +2,11 @@
 // and the message box. form1.cpp calls these by their C names.
 //
 // Emscripten's names: mergeInto and LibraryManager take the library in, UTF8ToString reads the
-// program's strings, Asyncify suspends it; within the library, $webControl is called as
-// webControl and the program's web_tick as _web_tick.
+// program's strings, Asyncify suspends it. Within the library each $name of it is called as name
+// and each C function as _name: the checker (eslint) knows them from the second list.
 /* global mergeInto, LibraryManager, UTF8ToString, Asyncify */
-/* global webControl, webTimer, _web_tick, _web_click, _web_stop_timer */
+/* global webControl, webTimer, webEvents, webTake, webBox, webBoxListen */
+/* global _web_tick, _web_click, _web_stop_timer */
 mergeInto(LibraryManager.library, {
   $webControl: function (id) {
     return document.getElementById(UTF8ToString(id));
