@@ -16,7 +16,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-from scenarios_entry import scenario_command_line, scenario_runs_differ  # noqa: E402
+from scenarios_entry import scenario_command_line, scenario_kde_theme, scenario_runs_differ  # noqa: E402
 from scenarios_random import scenario_random_clicks  # noqa: E402
 from scenarios_strace import scenario_strace  # noqa: E402
 from scenarios_test import (scenario_before_start, scenario_below_five, scenario_two_copies,  # noqa: E402
@@ -37,6 +37,7 @@ SCENARIOS = {
     "strace_no_bus": scenario_strace,
     "command_line": scenario_command_line,
     "runs_differ": scenario_runs_differ,
+    "kde_theme": scenario_kde_theme,
 }
 # Scenarios on a Wayland desktop (wayland.py), which needs Debian's python3 for its GObject bindings.
 WAYLAND_SCENARIOS = ("wayland_gnome", "wayland_only")
