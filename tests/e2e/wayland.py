@@ -101,6 +101,19 @@ class Screen:
             with self.lock:
                 self.frame, self.frames = frame, self.frames + 1
 
+    def settle(self, quiet=0.1):
+        """Waits until no frame has come for a while: Xwayland holds each window's next picture until the
+        compositor has shown its last one, so a box may reach the screen a frame before what its window drew
+        at the same moment."""
+        def settled():
+            count, since = self.frames, time.monotonic()
+            while time.monotonic() - since < quiet:
+                if self.frames != count:
+                    return False
+                time.sleep(0.01)
+            return True
+        wait_until(settled, REACTION, "the screen to settle")
+
     def latest(self):
         with self.lock:
             return self.frame
@@ -265,14 +278,18 @@ class WaylandApp(App):
         app.clear_cache()
         found = []
         try:
-            for i in range(app.get_child_count()):
-                child = app.get_child_at_index(i)
-                if child is not None and child.get_role() == Atspi.Role.ALERT and child.get_name() == BOX_TITLE:
-                    found.append(child)
+            count = app.get_child_count()
         except GLib.Error:  # the program has just ended, and with it its side of AT-SPI
             if self.running():
                 raise
             return []
+        for i in range(count):
+            try:
+                child = app.get_child_at_index(i)
+                if child is not None and child.get_role() == Atspi.Role.ALERT and child.get_name() == BOX_TITLE:
+                    found.append(child)
+            except GLib.Error:  # a box that has just closed
+                continue
         return found
 
     def box_place(self, box):
@@ -293,6 +310,7 @@ class WaylandApp(App):
         corners = [(x, y), (x + w - 1, y), (x, y + h - 1), (x + w - 1, y + h - 1)]
         self.wait(lambda: all(count_colour(self.screen.snapshot((cx, cy, 1, 1)), BOX_GREY) for cx, cy in corners),
                   f"the message box drawn on the screen at {x}, {y}, {w} x {h}")
+        self.screen.settle()
         return box
 
     def box_image(self, box):
@@ -312,6 +330,7 @@ class WaylandApp(App):
         self.wait(lambda: not self.boxes(), f"the message box to close on {key} after a click on the window")
         # Gone from AT-SPI, it may still be on the screen for a frame: what is read next is the window.
         self.wait(lambda: self.screen.snapshot(place) != shown, "the message box to leave the screen")
+        self.screen.settle()
         check(self.running(), "the program ended when its message box was closed")
 
 
