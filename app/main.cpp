@@ -19,10 +19,10 @@ static void StartNoSessionBus() {
 // Natively under Wayland the window cannot place itself, GNOME opens its message boxes beside it
 // and lets the keyboard go back to it behind them, and the title bar gains buttons the window does
 // not have. Where the session has an X server (Xwayland, as GNOME and KDE start), the window runs
-// there as on X11; only a session without one gets Wayland.
+// there as on X11; a session without one, or whose DISPLAY leads nowhere, gets Wayland.
 static void ChoosePlatform() {
   const char* display = std::getenv("DISPLAY");
-  if (display && *display) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  if (display && *display) setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
 }
 
 // A desktop's platform theme (GNOME's GTK one, KDE's) would give the message boxes its own icons,

@@ -371,7 +371,8 @@ def scenario_gnome(s, rng):
 
 def scenario_wayland_only(s, rng):
     """A Wayland session without Xwayland: the window opens on Wayland, drawn as on X11, and works: it starts
-    a test, takes an answer, shows a box that the keyboard closes, and ends on Exit."""
+    a test, takes an answer, shows a box that the keyboard closes, and ends on Exit; and so with a DISPLAY
+    that names no X server."""
     app = s.launch()
     app.start()
     app.click("Command4")
@@ -381,6 +382,12 @@ def scenario_wayland_only(s, rng):
     s.screen.key("Return")
     app.wait(lambda: box not in app.boxes() and not app.boxes(), "the message box to close on Return")
     app.answer(rng.randrange(4))
+    app.click("Command3")
+    app.expect_exit()
+    # A DISPLAY left over from another session, which leads nowhere, leaves the window on Wayland.
+    s.env["DISPLAY"] = ":" + str(next(n for n in range(1000, 2000) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                                      and not os.path.exists(f"/tmp/.X{n}-lock")))
+    app = s.launch()
     app.click("Command3")
     app.expect_exit()
 
