@@ -279,9 +279,7 @@ class WaylandApp(App):
         found = []
         try:
             count = app.get_child_count()
-        except GLib.Error:  # the program has just ended, and with it its side of AT-SPI
-            if self.running():
-                raise
+        except GLib.Error:  # the program is ending: its side of AT-SPI goes before the process
             return []
         for i in range(count):
             try:
