@@ -25,7 +25,16 @@ mergeInto(LibraryManager.library, {
 
   web_draw_visible__deps: ['$webControl'],
   web_draw_visible: function (id, visible) {
-    webControl(id).hidden = !visible;
+    const control = webControl(id);
+    // A control that goes with the focus leaves it to the window, as the desktop's does: Tab
+    // starts again from the first stop, not from where the control stood.
+    if (!visible && control.contains(document.activeElement)) {
+      const form = document.getElementById('Form1');
+      form.tabIndex = -1;
+      form.addEventListener('blur', function () { form.removeAttribute('tabindex'); }, {once: true});
+      form.focus({preventScroll: true});
+    }
+    control.hidden = !visible;
   },
 
   web_draw_back_color__deps: ['$webControl'],
@@ -34,10 +43,11 @@ mergeInto(LibraryManager.library, {
   },
 
   web_draw_place__deps: ['$webControl'],
-  web_draw_place: function (id, left, top) {
+  web_draw_place: function (id, left, top, inside) {
     const control = webControl(id);
     control.style.left = left + 'px';
     control.style.top = top + 'px';
+    control.classList.toggle('out-of-sight', !inside);
     // The options in the order they stand on the screen, so that the arrow keys and a screen
     // reader go through them from the top.
     if (control.classList.contains('option')) {
@@ -129,9 +139,40 @@ mergeInto(LibraryManager.library, {
   // Enter, Space and Esc close it as OK does. The one box serves every showing, its listeners
   // added once (web_ready), each showing waiting for its own closing.
   $webBox: {closed: null},
-  $webBoxListen__deps: ['$webBox', '$webEvents'],
+  // Over the middle of what is seen of the window, as a desktop's box opens over its owner, and
+  // always inside what is seen of the page (the visual viewport: zoomed, scrolled or pinched).
+  $webBoxPlace: function () {
+    const box = document.getElementById('Box');
+    const view = window.visualViewport ||
+        {offsetLeft: 0, offsetTop: 0, width: innerWidth, height: innerHeight};
+    const margin = 8;
+    box.style.maxWidth = Math.max(0, view.width - 2 * margin) + 'px';
+    box.style.maxHeight = Math.max(0, view.height - 2 * margin) + 'px';
+    // Both in the layout viewport's coordinates, against which a fixed box stands.
+    const form = document.getElementById('Form1').getBoundingClientRect();
+    let left = Math.max(form.left, view.offsetLeft);
+    let right = Math.min(form.right, view.offsetLeft + view.width);
+    let top = Math.max(form.top, view.offsetTop);
+    let bottom = Math.min(form.bottom, view.offsetTop + view.height);
+    if (right <= left || bottom <= top) {
+      [left, right, top, bottom] = [view.offsetLeft, view.offsetLeft + view.width,
+                                    view.offsetTop, view.offsetTop + view.height];
+    }
+    const within = function (at, low, size, room) {
+      return Math.round(Math.max(low, Math.min(at, low + room - size)));
+    };
+    box.style.left = within((left + right - box.offsetWidth) / 2, view.offsetLeft,
+                            box.offsetWidth, view.width) + 'px';
+    box.style.top = within((top + bottom - box.offsetHeight) / 2, view.offsetTop,
+                           box.offsetHeight, view.height) + 'px';
+  },
+  $webBoxListen__deps: ['$webBox', '$webBoxPlace', '$webEvents'],
   $webBoxListen: function () {
     const box = document.getElementById('Box');
+    // Kept in view while it is open, whatever the pupil zooms or scrolls.
+    const replace = function () { if (box.open) webBoxPlace(); };
+    (window.visualViewport || window).addEventListener('resize', replace);
+    (window.visualViewport || window).addEventListener('scroll', replace);
     function closed() {
       const resume = webBox.closed;
       webBox.closed = null;
@@ -155,7 +196,7 @@ mergeInto(LibraryManager.library, {
       if (!box.open) closed();
     });
   },
-  web_message_box__deps: ['$Asyncify', '$webBox', '$webEvents'],
+  web_message_box__deps: ['$Asyncify', '$webBox', '$webBoxPlace', '$webEvents'],
   web_message_box: function (prompt, length, information, title) {
     return Asyncify.handleAsync(function () {
       const box = document.getElementById('Box');
@@ -167,10 +208,7 @@ mergeInto(LibraryManager.library, {
         webBox.closed = closed;
         webEvents.boxOpen = true;
         box.showModal();
-        // Over the middle of the window, as a desktop's box opens over its owner.
-        const form = document.getElementById('Form1').getBoundingClientRect();
-        box.style.left = Math.round(form.left + (form.width - box.offsetWidth) / 2) + 'px';
-        box.style.top = Math.round(form.top + (form.height - box.offsetHeight) / 2) + 'px';
+        webBoxPlace();
       });
     });
   },
