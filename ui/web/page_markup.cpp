@@ -146,8 +146,11 @@ std::string WindowMarkup() {
   // Drawn at once, but inert until the program has started: a click or key before then checks no
   // option and focuses no button behind the program's back, and a screen reader is not offered
   // controls that do nothing yet (aria-busy alone only asks it to wait for the changes).
+  // Its caption, which the desktop shows in the title bar, as the page's heading for a screen
+  // reader.
   return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) +
-         "\" aria-busy=\"true\" inert>\n" + ChildrenOf(Control::Form1) + "</main>";
+         "\" aria-busy=\"true\" inert>\n<h1 class=\"unseen\">" + Escaped(Form1Caption) + "</h1>\n" +
+         ChildrenOf(Control::Form1) + "</main>";
 }
 
 void Replace(std::string& text, std::string_view placeholder, const std::string& by) {

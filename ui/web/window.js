@@ -140,14 +140,19 @@ mergeInto(LibraryManager.library, {
   // added once (web_ready), each showing waiting for its own closing.
   $webBox: {closed: null},
   // Over the middle of what is seen of the window, as a desktop's box opens over its owner, and
-  // always inside what is seen of the page (the visual viewport: zoomed, scrolled or pinched).
+  // always inside what is seen of the page (the visual viewport: zoomed, scrolled or pinched):
+  // its text wrapped to the width down to a phone's, drawn smaller where even that is too wide.
   $webBoxPlace: function () {
     const box = document.getElementById('Box');
     const view = window.visualViewport ||
         {offsetLeft: 0, offsetTop: 0, width: innerWidth, height: innerHeight};
     const margin = 8;
-    box.style.maxWidth = Math.max(0, view.width - 2 * margin) + 'px';
-    box.style.maxHeight = Math.max(0, view.height - 2 * margin) + 'px';
+    const room = [view.width - 2 * margin, view.height - 2 * margin];
+    box.style.transform = '';
+    box.style.maxWidth = Math.max(room[0], 320 - 2 * margin) + 'px';
+    const scale = Math.min(1, room[0] / box.offsetWidth, room[1] / box.offsetHeight);
+    const size = [box.offsetWidth * scale, box.offsetHeight * scale];
+    if (scale < 1) box.style.transform = 'scale(' + scale + ')';
     // Both in the layout viewport's coordinates, against which a fixed box stands.
     const form = document.getElementById('Form1').getBoundingClientRect();
     let left = Math.max(form.left, view.offsetLeft);
@@ -158,13 +163,11 @@ mergeInto(LibraryManager.library, {
       [left, right, top, bottom] = [view.offsetLeft, view.offsetLeft + view.width,
                                     view.offsetTop, view.offsetTop + view.height];
     }
-    const within = function (at, low, size, room) {
-      return Math.round(Math.max(low, Math.min(at, low + room - size)));
+    const within = function (at, low, length, space) {
+      return Math.max(low, Math.min(at, low + space - length));
     };
-    box.style.left = within((left + right - box.offsetWidth) / 2, view.offsetLeft,
-                            box.offsetWidth, view.width) + 'px';
-    box.style.top = within((top + bottom - box.offsetHeight) / 2, view.offsetTop,
-                           box.offsetHeight, view.height) + 'px';
+    box.style.left = within((left + right - size[0]) / 2, view.offsetLeft, size[0], view.width) + 'px';
+    box.style.top = within((top + bottom - size[1]) / 2, view.offsetTop, size[1], view.height) + 'px';
   },
   $webBoxListen__deps: ['$webBox', '$webBoxPlace', '$webEvents'],
   $webBoxListen: function () {
