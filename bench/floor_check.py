@@ -18,8 +18,9 @@ sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "desktop"))
 from desktop import Desktop, ends_with_parent  # noqa: E402
-from screen import (Framebuffer, Image, ScreenError, clock_in, geometry, managed_window,  # noqa: E402
-                    properties, settled, wait_unmanaged)
+from screen import (Image, ScreenError, clock_in, geometry, managed_window, properties,  # noqa: E402
+                    settled, wait_unmanaged)
+from xsession import Framebuffer  # noqa: E402  (screen has put tests/e2e on the path)
 
 WINE_RUN = os.path.join(here, "..", "tests", "win32", "wine-run")
 # Generous: a loaded machine, a cold page cache, Wine starting its prefix's desktop.

@@ -53,21 +53,21 @@ void PlayTest(FrameWatch& app, std::vector<double>& command2, std::vector<double
   ClockRandom random;
   Form1 form(random);
   Show(app, form);
-  TimeClick(app, form.widget(Control::Command1));
+  TimeClick(app, form.Widget(Control::Command1));
   constexpr Control Options[] = {Control::Option1, Control::Option2, Control::Option3,
                                  Control::Option4};
   for (int question = 1; question <= QuestionCount; ++question) {
     const Control option = Options[question % 4];
-    QWidget* mark = form.widget(option);
+    QWidget* mark = form.Widget(option);
     TimeClick(app, mark, QPoint(8, mark->height() / 2));  // on the round mark
     if (!form.IsSelected(option)) Fail("the click on an option did not select it");
-    command2.push_back(TimeClick(app, form.widget(Control::Command2)));
-    if (form.state().CheckedCount != question) Fail("Command2 did not evaluate the answer");
-    ignored.push_back(TimeClick(app, form.widget(Control::Command2)));
-    if (form.state().CheckedCount != question) Fail("a second Command2 was not ignored");
+    command2.push_back(TimeClick(app, form.Widget(Control::Command2)));
+    if (form.State().CheckedCount != question) Fail("Command2 did not evaluate the answer");
+    ignored.push_back(TimeClick(app, form.Widget(Control::Command2)));
+    if (form.State().CheckedCount != question) Fail("a second Command2 was not ignored");
     if (question == QuestionCount) break;  // Command4 is out of the window now
-    command4.push_back(TimeClick(app, form.widget(Control::Command4)));
-    if (form.state().QuestionNumber != question + 1) Fail("Command4 did not move on");
+    command4.push_back(TimeClick(app, form.Widget(Control::Command4)));
+    if (form.State().QuestionNumber != question + 1) Fail("Command4 did not move on");
   }
 }
 

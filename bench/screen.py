@@ -11,7 +11,6 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from places import LABEL11, LABEL13  # noqa: E402
-from xsession import Framebuffer  # noqa: E402
 
 # The clock's two labels within the client area: the digits tick from the first second on.
 CLOCK = (LABEL11, LABEL13)

@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
     std::puts(line.c_str());
     painted.clear();
   };
-  const int ticksBefore = form.state().ElapsedSeconds;
+  const int ticksBefore = form.State().ElapsedSeconds;
   QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QApplication::quit);
   app.exec();
-  std::printf("ticks %d\n", form.state().ElapsedSeconds - ticksBefore);
+  std::printf("ticks %d\n", form.State().ElapsedSeconds - ticksBefore);
   return 0;
 }

@@ -56,8 +56,8 @@ ControlState& Form1Runtime::At(Control control) {
 
 void Form1Runtime::Click(Control button) {
   Require(KindOf(button) == Kind::CommandButton, "Click", button);
-  const ControlState& state = (*this)[button];
-  if (ended_ || !state.visible || !state.enabled) return;
+  const ControlState& buttonState = (*this)[button];
+  if (ended_ || !buttonState.visible || !buttonState.enabled) return;
   ClickHandlerOf(button)(state_, *this);
 }
 

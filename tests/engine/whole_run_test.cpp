@@ -58,8 +58,6 @@ class Player {
     After("select " + NameOf(option));
   }
 
-  int events() const { return events_; }
-
  private:
   void After(const std::string& event) {
     ++events_;

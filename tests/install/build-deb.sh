@@ -16,7 +16,7 @@ mkdir -p "$out"
 log=$out/cpack.log
 (cd "$build" && cpack -G DEB -B "$out") >"$log" 2>&1 || { cat "$log"; fail "cpack failed"; }
 debs=("$out"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $out: ${debs[*]}"
+{ [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ]; } || fail "expected one .deb in $out: ${debs[*]}"
 deb=${debs[0]}
 echo "built $deb ($(stat -c %s "$deb") bytes)"
 

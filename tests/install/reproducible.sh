@@ -67,6 +67,7 @@ explain_deb() {  # ONE TWO
 
 # Compares the files that both builds made under one folder, named by the pattern.
 status=0
+# shellcheck disable=SC2086 # the pattern is for the shell to expand
 compare() {  # FOLDER PATTERN
   local names_one names_two name
   names_one=$(cd "$one/$1" && ls $2)

@@ -9,7 +9,7 @@
 
 #include "probe.h"
 #include "scripted_random.h"
-#include "web_window.h"
+#include "web/form1.h"
 
 EM_JS(double, play_seed, (),
       { return Number(new URLSearchParams(location.hash.slice(1)).get('seed')); });
@@ -21,7 +21,7 @@ EM_JS(void, play_expose_timer, (), {
 
 namespace {
 
-const form1::WebWindow* window = nullptr;
+const webui::Form1* window = nullptr;
 const ScriptedRandom* draws = nullptr;
 
 }  // namespace
@@ -43,7 +43,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::int32_t* play_state() {
 
 int main() {
   static ScriptedRandom scripted({}, SeedDraws(static_cast<std::uint64_t>(play_seed())));
-  static form1::WebWindow page(scripted);
+  static webui::Form1 page(scripted);
   window = &page;
   draws = &scripted;
   play_expose_timer();

@@ -32,19 +32,19 @@ TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
   const auto dpiOf = reinterpret_cast<UserDpi>(reinterpret_cast<void (*)()>(
       GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   ASSERT_NE(dpiOf, nullptr);
-  EXPECT_EQ(static_cast<int>(dpiOf(form.window())), dpi) << "the window is aware of the scale";
+  EXPECT_EQ(static_cast<int>(dpiOf(form.Window())), dpi) << "the window is aware of the scale";
 
   const expected::Rect client = expected::Window.clientTwips;
   RECT inside;
-  GetClientRect(form.window(), &inside);
+  GetClientRect(form.Window(), &inside);
   POINT origin{0, 0};
-  ClientToScreen(form.window(), &origin);
+  ClientToScreen(form.Window(), &origin);
   EXPECT_EQ((expected::Rect{origin.x, origin.y, inside.right, inside.bottom}),
             (expected::Rect{Scaled(client.left, dpi), Scaled(client.top, dpi),
                             Scaled(client.width, dpi), Scaled(client.height, dpi)}));
   for (const expected::ControlLook& look : expected::Controls) {
     SCOPED_TRACE(NameOf(look.control));
-    const HWND control = form.control(look.control);
+    const HWND control = form.Window(look.control);
     EXPECT_EQ(RectOf(control),
               (expected::Rect{Scaled(look.twips.left, dpi), Scaled(look.twips.top, dpi),
                               Scaled(look.twips.width, dpi), Scaled(look.twips.height, dpi)}));
@@ -57,8 +57,8 @@ TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
 
   // The title picture grows with the scale; its lettering grows by the square of it.
   // As soon as the screen shows the picture.
-  const expected::Rect picture = RectOf(form.control(Control::Picture1));
-  const Shot shot = ShotWhen(pupil, form.window(), [&](const Shot& seen) {
+  const expected::Rect picture = RectOf(form.Window(Control::Picture1));
+  const Shot shot = ShotWhen(pupil, form.Window(), [&](const Shot& seen) {
     return seen.Count(picture, expected::TitleLettering) > 0;
   });
   const char* version = std::getenv("WIN32_TEST_VERSION");
@@ -68,7 +68,7 @@ TEST(Win32WindowScaled, PlacesSizesAndFontsFollowTheMonitorsScale) {
   const double scale = dpi / 96.0;
   EXPECT_GT(shot.Count(picture, expected::TitleLettering), static_cast<int>(500 * scale * scale));
   EXPECT_EQ(shot.At(5, inside.bottom / 2), expected::LightGreen);
-  const expected::Rect command1 = RectOf(form.control(Control::Command1));
+  const expected::Rect command1 = RectOf(form.Window(Control::Command1));
   EXPECT_EQ(shot.At(command1.left + Scaled(120, dpi), command1.top + command1.height / 2),
             expected::Yellow);
 }

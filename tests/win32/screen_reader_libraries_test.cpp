@@ -43,7 +43,7 @@ class Win32ScreenReaderLibraries : public ::testing::Test {
   }
 
   int RightSlot() const {
-    const TestState& s = form_.state();
+    const TestState& s = form_.State();
     return expected::Bank()
         .at(static_cast<std::size_t>(s.QuestionOrder[s.QuestionNumber]) - 1)
         .answerSlot;
@@ -52,12 +52,12 @@ class Win32ScreenReaderLibraries : public ::testing::Test {
   // The first question answered and checked, the second one shown.
   void PlayTheFirstQuestion() {
     pupil_.Click(Control::Command1);
-    EXPECT_EQ(form_.state().QuestionNumber, 1);
+    EXPECT_EQ(form_.State().QuestionNumber, 1);
     pupil_.Click(static_cast<Control>(static_cast<int>(Control::Option1) + RightSlot() - 1));
     pupil_.Click(Control::Command2);
     EXPECT_EQ(form_.Caption(Control::Label4), "0");
     pupil_.Click(Control::Command4);
-    EXPECT_EQ(form_.state().QuestionNumber, 2);
+    EXPECT_EQ(form_.State().QuestionNumber, 2);
     EXPECT_EQ(form_.Caption(Control::Label6), "2");
     EXPECT_TRUE(pupil_.TakeBoxes().empty());
   }
@@ -71,7 +71,7 @@ TEST_F(Win32ScreenReaderLibraries, LoadedByAReadersFirstQuestion) {
   PlayTheFirstQuestion();
   for (const wchar_t* library : OleLibraries) EXPECT_FALSE(Loaded(library)) << Utf8(library);
 
-  const LRESULT answer = Ask(form_.control(Control::Label4));
+  const LRESULT answer = Ask(form_.Window(Control::Label4));
   ASSERT_GT(answer, 0);
   for (const wchar_t* library : OleLibraries) EXPECT_TRUE(Loaded(library)) << Utf8(library);
   IAccessible* object = nullptr;
@@ -90,10 +90,10 @@ TEST_F(Win32ScreenReaderLibraries, LoadedByAReadersFirstQuestion) {
 
 // Run with oleacc.dll disabled in Wine.
 TEST_F(Win32ScreenReaderLibraries, WithoutThemTheWindowWorksUndescribed) {
-  for (Control control : Described) EXPECT_EQ(Ask(form_.control(control)), 0);
+  for (Control control : Described) EXPECT_EQ(Ask(form_.Window(control)), 0);
   ASSERT_FALSE(Loaded(L"oleacc.dll")) << "oleacc.dll is to be disabled for this test";
   PlayTheFirstQuestion();
-  for (Control control : Described) EXPECT_EQ(Ask(form_.control(control)), 0);
+  for (Control control : Described) EXPECT_EQ(Ask(form_.Window(control)), 0);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ void Win32Pupil::Settle() {
   }
 }
 
-void Win32Pupil::Click(Control control) { ClickAt(Middle(form_.control(control))); }
+void Win32Pupil::Click(Control control) { ClickAt(Middle(form_.Window(control))); }
 
 void Win32Pupil::ClickAt(POINT screen) {
   SetCursorPos(screen.x, screen.y);
@@ -122,7 +122,7 @@ void CALLBACK Win32Pupil::Watch(HWND, UINT, UINT_PTR, DWORD) {
 LRESULT CALLBACK Win32Pupil::CountTicks(int code, WPARAM removed, LPARAM message) {
   const auto& got = *reinterpret_cast<const MSG*>(message);
   if (code == HC_ACTION && removed == PM_REMOVE && watching != nullptr && got.message == WM_TIMER &&
-      got.hwnd == watching->form_.window() && got.wParam == Form1::Timer1Id) {
+      got.hwnd == watching->form_.Window() && got.wParam == Form1::Timer1Id) {
     watching->tickTimes_.push_back(std::chrono::steady_clock::now());
   }
   return CallNextHookEx(nullptr, code, removed, message);
@@ -132,7 +132,7 @@ void Win32Pupil::Look() {
   HWND box = nullptr;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM found) {
+      [](HWND window, LPARAM found) WINAPI -> BOOL {
         if (ClassOf(window) != L"#32770" || !IsWindowVisible(window)) return TRUE;
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;
@@ -144,7 +144,7 @@ void Win32Pupil::Look() {
     box_ = box;
     clicksOnOk_ = 0;
     BoxSeen seen{TextOf(box), TextOf(GetDlgItem(box, 0xFFFF)),           nullptr, {},
-                 false,       GetWindow(box, GW_OWNER) == form_.window()};
+                 false,       GetWindow(box, GW_OWNER) == form_.Window()};
     int buttons = 0;
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {

@@ -76,8 +76,8 @@ class Win32Pupil {
 class Shot {
  public:
   static Shot Of(HWND window);
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   expected::Colour At(int x, int y) const;
   // Pixels of this colour within the rectangle of the client area.
   int Count(expected::Rect area, expected::Colour colour) const;

@@ -21,7 +21,7 @@ constexpr int MaxRunEvents = 300;
 
 // Shown within the window, whatever the window itself is: its own style and its container's.
 bool ShownInForm(const Form1& form, HWND control) {
-  for (HWND window = control; window != form.window(); window = GetParent(window)) {
+  for (HWND window = control; window != form.Window(); window = GetParent(window)) {
     if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) == 0) return false;
   }
   return true;
@@ -40,14 +40,14 @@ POINT AimAt(HWND control, std::mt19937_64& aim, bool option) {
 // Seen where it stands, inside the window's client area and not covered there: the middle of a
 // command button, an option button's mark.
 bool CanClick(const Form1& form, HWND control, bool option) {
-  if (!IsWindowVisible(form.window()) || !ShownInForm(form, control)) return false;
+  if (!IsWindowVisible(form.Window()) || !ShownInForm(form, control)) return false;
   RECT place;
   GetWindowRect(control, &place);
   const POINT at = option ? POINT{place.left + 6, (place.top + place.bottom) / 2}
                           : POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
   RECT client;
-  GetClientRect(form.window(), &client);
-  MapWindowPoints(form.window(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+  GetClientRect(form.Window(), &client);
+  MapWindowPoints(form.Window(), nullptr, reinterpret_cast<POINT*>(&client), 2);
   return PtInRect(&client, at) && WindowFromPoint(at) == control;
 }
 
@@ -76,12 +76,11 @@ class Win32Probe final : public WindowProbe {
     bool acted = false;
     for (const MouseTarget& target : MouseTargets) {
       if (target.event != event) continue;
-      pupil_.ClickAt(
-          AimAt(form_.control(target.control), aim_, expected::IsOption(target.control)));
+      pupil_.ClickAt(AimAt(form_.Window(target.control), aim_, expected::IsOption(target.control)));
       acted = true;
     }
     if (!acted && event == Event::Command4Key) {
-      SetFocus(form_.control(Control::Command4));
+      SetFocus(form_.Window(Control::Command4));
       pupil_.Press(VK_SPACE);
     } else if (!acted && event == Event::Tick) {
       Tick();
@@ -92,13 +91,13 @@ class Win32Probe final : public WindowProbe {
   }
 
   std::vector<BoxRead> PressAfterTheEnd() override {
-    const bool started = form_.state().StartCount != 0;
+    const bool started = form_.State().StartCount != 0;
     for (Control button :
          {Control::Command1, Control::Command2, Control::Command3, Control::Command4}) {
       if (button == Control::Command1 && started) continue;
-      SendMessageW(form_.control(button), BM_CLICK, 0, 0);
+      SendMessageW(form_.Window(button), BM_CLICK, 0, 0);
     }
-    SendMessageW(form_.window(), WM_TIMER, Form1::Timer1Id, 0);
+    SendMessageW(form_.Window(), WM_TIMER, Form1::Timer1Id, 0);
     pupil_.Settle();
     return Boxes();
   }
@@ -110,29 +109,29 @@ class Win32Probe final : public WindowProbe {
   }
   std::string Trouble() override { return pupil_.Trouble(); }
 
-  const TestState& State() const override { return form_.state(); }
+  const TestState& State() const override { return form_.State(); }
   bool Shown(Control control) const override {
-    return control == Control::Form1 ? IsWindowVisible(form_.window()) != 0
-                                     : ShownInForm(form_, form_.control(control));
+    return control == Control::Form1 ? IsWindowVisible(form_.Window()) != 0
+                                     : ShownInForm(form_, form_.Window(control));
   }
   std::string Caption(Control control) const override {
     return control == Control::Picture1 ? "" : form_.Caption(control);
   }
   bool Selected(Control option) const override { return form_.IsSelected(option); }
   PlaceRead Place(Control control) const override {
-    const expected::Rect place = RectOf(form_.control(control));
+    const expected::Rect place = RectOf(form_.Window(control));
     return {place.left, place.top, place.width, place.height};
   }
   int FromTwips(int twips) const override { return expected::Pixels(twips); }
   bool Clickable(Control control) const override {
-    return CanClick(form_, form_.control(control), expected::IsOption(control));
+    return CanClick(form_, form_.Window(control), expected::IsOption(control));
   }
   bool ReachableByKey(Control control) const override {
-    const HWND window = form_.control(control);
-    return IsWindowVisible(form_.window()) && ShownInForm(form_, window) &&
+    const HWND window = form_.Window(control);
+    return IsWindowVisible(form_.Window()) && ShownInForm(form_, window) &&
            IsWindowEnabled(window) != 0;
   }
-  bool TimerRunning() const override { return form_.timerRunning(); }
+  bool TimerRunning() const override { return form_.TimerRunning(); }
   bool Ended() const override { return pupil_.Quit(); }
   int DrawsTaken() const override { return random_.Taken(); }
   int Seedings() const override { return random_.Seedings(); }
@@ -140,7 +139,7 @@ class Win32Probe final : public WindowProbe {
 
  private:
   void Tick() {
-    if (form_.timerRunning()) SendMessageW(form_.window(), WM_TIMER, Form1::Timer1Id, 0);
+    if (form_.TimerRunning()) SendMessageW(form_.Window(), WM_TIMER, Form1::Timer1Id, 0);
   }
   std::vector<BoxRead> Boxes() {
     std::vector<BoxRead> boxes;

@@ -90,10 +90,10 @@ class Win32Window : public ::testing::Test {
     pupil_.Settle();
   }
 
-  HWND Of(Control control) const { return form_.control(control); }
+  HWND Of(Control control) const { return form_.Window(control); }
 
   int RightSlot() const {
-    const TestState& s = form_.state();
+    const TestState& s = form_.State();
     return expected::Bank()
         .at(static_cast<std::size_t>(s.QuestionOrder[s.QuestionNumber]) - 1)
         .answerSlot;
@@ -121,11 +121,11 @@ class Win32Window : public ::testing::Test {
   // The screen as soon as it shows what the window has drawn.
   template <typename Ready>
   Shot ShotWhen(Ready ready) {
-    return ::ShotWhen(pupil_, form_.window(), ready);
+    return ::ShotWhen(pupil_, form_.Window(), ready);
   }
 
   bool Shows(int n) const {
-    return form_.Caption(Control::Label6) == std::to_string(n) && form_.state().QuestionNumber == n;
+    return form_.Caption(Control::Label6) == std::to_string(n) && form_.State().QuestionNumber == n;
   }
 
   ScriptedRandom random_{{}, SeededDraws(7)};
@@ -159,7 +159,7 @@ TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
     } else {
       // Once a second has been counted the clock's labels show it: a busy machine may deliver a
       // tick before the test looks at the window it has just opened.
-      const int elapsed = form_.state().ElapsedSeconds;
+      const int elapsed = form_.State().ElapsedSeconds;
       const std::string caption =
           elapsed > 0 && look.control == Control::Label11   ? std::to_string(elapsed / 60)
           : elapsed > 0 && look.control == Control::Label13 ? std::to_string(elapsed % 60)
@@ -212,7 +212,7 @@ TEST_F(Win32Window, EveryControlIsAChildWindowOfItsStandardClassAsRecorded) {
 }
 
 TEST_F(Win32Window, TheWindowItselfAsRecorded) {
-  const HWND window = form_.window();
+  const HWND window = form_.Window();
   EXPECT_EQ(TextOf(window), expected::Window.caption);
   const LONG_PTR style = Style(window);
   EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
@@ -229,7 +229,7 @@ TEST_F(Win32Window, TheWindowItselfAsRecorded) {
             expected::Window.clientPixels);
   EXPECT_EQ(GetFocus(), Of(Control::Command1));
   EXPECT_EQ(GetForegroundWindow(), window);
-  EXPECT_TRUE(form_.timerRunning());
+  EXPECT_TRUE(form_.TimerRunning());
 
   LOGBRUSH background{};
   GetObjectW(reinterpret_cast<HBRUSH>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND)),
@@ -256,7 +256,7 @@ TEST_F(Win32Window, TheWindowItselfAsRecorded) {
 TEST_F(Win32Window, StackingAsRecorded) {
   // Children of one parent, from the top of the stacking down.
   std::vector<HWND> topDown;
-  for (HWND child = GetWindow(form_.window(), GW_CHILD); child != nullptr;
+  for (HWND child = GetWindow(form_.Window(), GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
     topDown.push_back(child);
   }
@@ -295,7 +295,7 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
   };
   const auto noBox = [&] { EXPECT_TRUE(pupil_.TakeBoxes().empty()); };
 
-  const Shot open = Shot::Of(form_.window());
+  const Shot open = Shot::Of(form_.Window());
   open.Save(ShotName("open"));
   pupil_.Click(Control::Command1);
   noBox();
@@ -321,7 +321,7 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
     pupil_.Click(expected::OptionAt(chosen));
     for (int slot = 1; slot <= 4; ++slot)
       EXPECT_EQ(form_.IsSelected(expected::OptionAt(slot)), slot == chosen);
-    if (n == 1) Shot::Of(form_.window()).Save(ShotName("started"));
+    if (n == 1) Shot::Of(form_.Window()).Save(ShotName("started"));
     pupil_.Click(Control::Command2);
     noBox();
     EXPECT_EQ(form_.Caption(Control::Label7), expected::AnswerAccepted);
@@ -338,7 +338,7 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
   EXPECT_TRUE(IsWindowVisible(Of(Control::Label14)));
   EXPECT_FALSE(IsWindowVisible(Of(Control::Command4)));
   EXPECT_FALSE(IsWindowVisible(Of(Control::Label7)));
-  EXPECT_FALSE(form_.timerRunning());
+  EXPECT_FALSE(form_.TimerRunning());
   const Shot graded = ShotWhen([](const Shot& shot) {
     return shot.Count(expected::Look(Control::Label14).pixels, expected::GradeRed) > 50;
   });
@@ -346,15 +346,15 @@ TEST_F(Win32Window, WholeTestWithClicksAndTheFourMessageBoxes) {
   EXPECT_GT(graded.Count(expected::Look(Control::Label14).pixels, expected::GradeRed), 50);
 
   EXPECT_FALSE(pupil_.Quit());
-  const TestState before = form_.state();
+  const TestState before = form_.State();
   pupil_.Click(Control::Command2);
   noBox();
-  EXPECT_EQ(form_.state(), before);
+  EXPECT_EQ(form_.State(), before);
   pupil_.Click(Control::Command3);
   noBox();
   EXPECT_TRUE(pupil_.Quit());
   EXPECT_EQ(pupil_.ExitCode(), 0);
-  EXPECT_FALSE(IsWindowVisible(form_.window()));
+  EXPECT_FALSE(IsWindowVisible(form_.Window()));
 }
 
 TEST_F(Win32Window, WhatTheScreenShows) {
@@ -367,8 +367,8 @@ TEST_F(Win32Window, WhatTheScreenShows) {
   };
   const Shot open = ShotWhen(
       [&](const Shot& shot) { return at(shot, face(Control::Command2)) == expected::ButtonGreen; });
-  ASSERT_EQ(open.width(), expected::Window.clientPixels.width);
-  ASSERT_EQ(open.height(), expected::Window.clientPixels.height);
+  ASSERT_EQ(open.Width(), expected::Window.clientPixels.width);
+  ASSERT_EQ(open.Height(), expected::Window.clientPixels.height);
   EXPECT_EQ(open.At(5, 200), expected::LightGreen);
   EXPECT_EQ(at(open, face(Control::Command1)), expected::Yellow);
   EXPECT_EQ(at(open, face(Control::Command2)), expected::ButtonGreen);
@@ -494,7 +494,7 @@ TEST_F(Win32Window, WhatAScreenReaderIsTold) {
   ReadOut().clear();
   std::vector<std::string> expected;
   const auto question = [&] {
-    const TestState& s = form_.state();
+    const TestState& s = form_.State();
     return expected::Bank()
         .at(static_cast<std::size_t>(s.QuestionOrder[s.QuestionNumber]) - 1)
         .questionText;
@@ -518,8 +518,8 @@ TEST_F(Win32Window, WhatAScreenReaderIsTold) {
   UnhookWinEvent(hook);
   EXPECT_EQ(ReadOut(), expected);
   // Seen by a reader, of no size to a pupil.
-  EXPECT_TRUE(IsWindowVisible(form_.announcer()));
-  EXPECT_EQ(RectOf(form_.announcer()).width * RectOf(form_.announcer()).height, 0);
+  EXPECT_TRUE(IsWindowVisible(form_.Announcer()));
+  EXPECT_EQ(RectOf(form_.Announcer()).width * RectOf(form_.Announcer()).height, 0);
 }
 
 // A hidden or disabled button takes no click, by message or by mouse: no handler runs.
@@ -527,21 +527,21 @@ TEST_F(Win32Window, HiddenAndDisabledButtonsTakeNoClick) {
   pupil_.Click(Control::Command1);
   ASSERT_TRUE(Shows(1));
   ASSERT_FALSE(IsWindowVisible(Of(Control::Command1)));
-  form_.runtime().SetEnabled(Control::Command2, false);
+  form_.Runtime().SetEnabled(Control::Command2, false);
   ASSERT_FALSE(IsWindowEnabled(Of(Control::Command2)));
-  const TestState before = form_.state();
+  const TestState before = form_.State();
   SendMessageW(Of(Control::Command1), BM_CLICK, 0, 0);
   SendMessageW(Of(Control::Command2), BM_CLICK, 0, 0);
   // As a button would tell it, were the system to let it.
   for (Control button : {Control::Command1, Control::Command2}) {
-    SendMessageW(form_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Of(button)), BN_CLICKED),
+    SendMessageW(form_.Window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Of(button)), BN_CLICKED),
                  reinterpret_cast<LPARAM>(Of(button)));
   }
   pupil_.Click(Control::Command2);
   pupil_.Settle();
-  EXPECT_EQ(form_.state(), before);
+  EXPECT_EQ(form_.State(), before);
   EXPECT_TRUE(pupil_.TakeBoxes().empty());
-  form_.runtime().SetEnabled(Control::Command2, true);
+  form_.Runtime().SetEnabled(Control::Command2, true);
   pupil_.Click(Control::Command2);
   EXPECT_EQ(pupil_.TakeBoxes().size(), 1u) << "enabled again, it takes clicks";
 }
@@ -573,11 +573,11 @@ TEST_F(Win32Window, TheLastQuestion) {
   EXPECT_EQ(boxes.front().text, expected::PressCheck.prompt);
   pupil_.Click(expected::OptionAt(RightSlot()));
   pupil_.Click(Control::Command2);
-  const TestState checked = form_.state();
+  const TestState checked = form_.State();
   SetFocus(next);
   pupil_.Press(VK_SPACE);
   EXPECT_TRUE(pupil_.TakeBoxes().empty());
-  EXPECT_EQ(Unclocked(form_.state()), Unclocked(checked));
+  EXPECT_EQ(Unclocked(form_.State()), Unclocked(checked));
   pupil_.Click(Control::Command3);
   ASSERT_EQ(pupil_.TakeBoxes().size(), 1u);
   EXPECT_EQ(form_.Caption(Control::Label14), expected::GradeText(5));
@@ -601,14 +601,14 @@ TEST_F(Win32Window, TheKeyboard) {
   ASSERT_EQ(GetFocus(), Of(Control::Picture1));
   for (WORD key : {VK_RETURN, VK_ESCAPE, VK_SPACE}) pupil_.Press(key);
   EXPECT_TRUE(pupil_.TakeBoxes().empty());
-  EXPECT_EQ(Unclocked(form_.state()), TestState{});
+  EXPECT_EQ(Unclocked(form_.State()), TestState{});
   EXPECT_FALSE(pupil_.Quit());
 
   pupil_.Press(VK_TAB);
   ASSERT_EQ(GetFocus(), Of(Control::Command1));
   pupil_.Press(VK_SPACE);
   EXPECT_TRUE(Shows(1));
-  EXPECT_EQ(form_.state().StartCount, 1);
+  EXPECT_EQ(form_.State().StartCount, 1);
   // Hidden with the focus, Command1 hands it on to the next stop.
   EXPECT_TRUE(IsWindowVisible(GetFocus()));
 
@@ -635,7 +635,7 @@ TEST_F(Win32Window, TheKeyboard) {
     pupil_.Press(n % 2 == 0 ? VK_SPACE : VK_RETURN);
     EXPECT_TRUE(Shows(n + 1));
   }
-  EXPECT_EQ(form_.state().ErrorCount, 0);
+  EXPECT_EQ(form_.State().ErrorCount, 0);
   int presses = 0;
   while (GetFocus() != Of(Control::Command3) && presses++ < 8) pupil_.Press(VK_TAB);
   pupil_.Press(VK_RETURN);
@@ -668,25 +668,25 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
       pupil.Click(Control::Command3);
       ASSERT_EQ(pupil.TakeBoxes().size(), 1u);
     }
-    const TestState before = form.state();
+    const TestState before = form.State();
     if (phase == ExitBeforeTheStart) {
       pupil.Click(Control::Command3);
     } else {
-      PostMessageW(form.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      PostMessageW(form.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
       pupil.Settle();
     }
     EXPECT_TRUE(pupil.Quit());
     EXPECT_EQ(pupil.ExitCode(), 0);
-    EXPECT_FALSE(IsWindowVisible(form.window()));
+    EXPECT_FALSE(IsWindowVisible(form.Window()));
     EXPECT_TRUE(pupil.TakeBoxes().empty());
-    EXPECT_FALSE(form.timerRunning());
+    EXPECT_FALSE(form.TimerRunning());
     // Nothing reaches the engine any more: not a press, not a tick.
     for (Control button : {Control::Command2, Control::Command3, Control::Command4}) {
-      SendMessageW(form.control(button), BM_CLICK, 0, 0);
+      SendMessageW(form.Window(button), BM_CLICK, 0, 0);
     }
-    SendMessageW(form.window(), WM_TIMER, Form1::Timer1Id, 0);
+    SendMessageW(form.Window(), WM_TIMER, Form1::Timer1Id, 0);
     pupil.Settle();
-    EXPECT_EQ(form.state(), before);
+    EXPECT_EQ(form.State(), before);
     EXPECT_TRUE(pupil.TakeBoxes().empty());
   }
 }
@@ -695,11 +695,11 @@ TEST(Win32WindowEnd, ClosingEndsAtOnceInEveryPhase) {
 // moment the test knows, as the window opens with it; each tick it delivers is a second on the
 // clock.
 TEST_F(Win32Window, TheClockKeepsToTheSecond) {
-  form_.runtime().SetEnabled(Control::Timer1, false);
+  form_.Runtime().SetEnabled(Control::Timer1, false);
   pupil_.Settle();
   const std::size_t before = pupil_.TickTimes().size();
   const ticks::Clock::time_point from = ticks::Clock::now();
-  form_.runtime().SetEnabled(Control::Timer1, true);
+  form_.Runtime().SetEnabled(Control::Timer1, true);
   const ticks::Clock::time_point to = ticks::Clock::now();
   const auto patience = to + std::chrono::seconds(ticks::Watched) + ticks::Patience;
   while (pupil_.TickTimes().size() - before < ticks::Watched && ticks::Clock::now() < patience) {
@@ -711,7 +711,7 @@ TEST_F(Win32Window, TheClockKeepsToTheSecond) {
   ASSERT_EQ(fault, "");
   std::printf("%s\n", ticks::Describe(from, seen).c_str());
   const int elapsed = pupil_.RealTicks();
-  EXPECT_EQ(form_.state().ElapsedSeconds, elapsed);
+  EXPECT_EQ(form_.State().ElapsedSeconds, elapsed);
   EXPECT_EQ(form_.Caption(Control::Label11), std::to_string(elapsed / 60));
   EXPECT_EQ(form_.Caption(Control::Label13), std::to_string(elapsed % 60));
 }

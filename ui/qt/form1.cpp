@@ -170,9 +170,9 @@ QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
 // Orca reads a label's new text only while the label has the focus, which labels never take, and
 // Qt 6.4 has no announcement event yet. What Orca does read out at once is a notification that
 // shows: this one has no widget of its own and shows once for every announcement.
-class Announcement : public QAccessibleObject {
+class Announcer : public QAccessibleObject {
  public:
-  Announcement(QObject* carrier, QWidget* window) : QAccessibleObject(carrier), window_(window) {}
+  Announcer(QObject* carrier, QWidget* window) : QAccessibleObject(carrier), window_(window) {}
 
   void Show(const QString& text) {
     text_ = text;
@@ -217,7 +217,7 @@ class Form1::Drawing final : public form1::WindowDrawing {
   explicit Drawing(Form1& form) : form_(form) {}
 
   void DrawCaption(Control control, std::string_view text) override {
-    QWidget* widget = form_.widget(control);
+    QWidget* widget = form_.Widget(control);
     switch (FindControlRow(control)->kind) {
       case Kind::Label:
         static_cast<QLabel*>(widget)->setText(ToQString(text));
@@ -237,7 +237,7 @@ class Form1::Drawing final : public form1::WindowDrawing {
   bool IsSelected(Control option) const override { return form_.IsSelected(option); }
 
   void DrawSelected(Control option, bool selected) override {
-    auto* button = static_cast<QAbstractButton*>(form_.widget(option));
+    auto* button = static_cast<QAbstractButton*>(form_.Widget(option));
     if (selected) {
       button->setChecked(true);
       return;
@@ -249,20 +249,20 @@ class Form1::Drawing final : public form1::WindowDrawing {
   }
 
   void DrawVisible(Control control, bool visible) override {
-    form_.widget(control)->setVisible(visible);
+    form_.Widget(control)->setVisible(visible);
   }
 
   void DrawBackColor(Control control, Rgb color) override {
-    Paint(form_.widget(control), std::nullopt, color);
+    Paint(form_.Widget(control), std::nullopt, color);
   }
 
   void DrawPlace(Control control, int left, int top) override {
-    form_.widget(control)->move(Pixels(left), Pixels(top));
+    form_.Widget(control)->move(Pixels(left), Pixels(top));
   }
 
   void DrawEnabled(Control control, bool enabled) override {
     if (control != Control::Timer1) {
-      form_.widget(control)->setEnabled(enabled);
+      form_.Widget(control)->setEnabled(enabled);
     } else if (enabled) {
       form_.timer_->start();
     } else {
@@ -288,7 +288,7 @@ class Form1::Drawing final : public form1::WindowDrawing {
 
   // Every accepted answer sets the error count, so the pupil hears it after each check, as one who
   // sees the window sees "Ответ принят" appear.
-  void Announce(std::string_view text) override { form_.announcement_->Show(ToQString(text)); }
+  void Announce(std::string_view text) override { form_.announcer_->Show(ToQString(text)); }
 
   void CloseWindow() override {
     form_.timer_->stop();
@@ -305,12 +305,12 @@ Form1::Form1(RandomSource& random)
       runtime_(*drawing_, random),
       options_(new QButtonGroup(this)),
       timer_(new QTimer(this)),
-      announcement_(new Announcement(new QObject(this), this)) {
+      announcer_(new Announcer(new QObject(this), this)) {
   // Qt keeps every factory installed, so once for all windows.
   [[maybe_unused]] static const bool factoryInstalled =
       (QAccessible::installFactory(WindowAccessible), true);
   // From here the accessibility cache owns it, and deletes it with its carrier.
-  QAccessible::registerAccessibleInterface(announcement_);
+  QAccessible::registerAccessibleInterface(announcer_);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(ToQString(Form1Caption));
@@ -321,7 +321,7 @@ Form1::Form1(RandomSource& random)
   setObjectName(QString::fromStdString(NameOf(Control::Form1)));
   widgets_.at(static_cast<std::size_t>(Control::Form1)) = this;
   for (const ControlRow& row : Form1Controls) {
-    QWidget* widget = Create(row, this->widget(row.container));
+    QWidget* widget = Create(row, this->Widget(row.container));
     widget->setObjectName(QString::fromStdString(NameOf(row.control)));
     widgets_.at(static_cast<std::size_t>(row.control)) = widget;
     widget->setGeometry(Pixels(row.left), Pixels(row.top), Pixels(row.width), Pixels(row.height));
@@ -340,17 +340,17 @@ Form1::Form1(RandomSource& random)
   }
 
   for (Control container : {Control::Form1, Control::Frame1}) {
-    for (Control control : form1::StackingBottomToTop(container)) this->widget(control)->raise();
+    for (Control control : form1::StackingBottomToTop(container)) this->Widget(control)->raise();
   }
 
   QWidget* previous = nullptr;
   for (const std::vector<Control>& stop : form1::TabStops()) {
     for (Control control : stop) {
-      if (previous != nullptr) setTabOrder(previous, this->widget(control));
-      previous = this->widget(control);
+      if (previous != nullptr) setTabOrder(previous, this->Widget(control));
+      previous = this->Widget(control);
     }
   }
-  this->widget(Control::Command1)->setFocus();
+  this->Widget(Control::Command1)->setFocus();
 
   // Precise: a coarse timer may fire up to 5 % early, and the clock would run fast.
   timer_->setTimerType(Qt::PreciseTimer);
@@ -361,12 +361,12 @@ Form1::Form1(RandomSource& random)
 
 Form1::~Form1() = default;
 
-QWidget* Form1::widget(Control control) const {
+QWidget* Form1::Widget(Control control) const {
   return widgets_.at(static_cast<std::size_t>(control));
 }
 
 std::string Form1::Caption(Control control) const {
-  QWidget* widget = this->widget(control);
+  QWidget* widget = this->Widget(control);
   switch (FindControlRow(control)->kind) {
     case Kind::Label:
       return static_cast<QLabel*>(widget)->text().toStdString();
@@ -382,7 +382,7 @@ std::string Form1::Caption(Control control) const {
 }
 
 bool Form1::IsSelected(Control option) const {
-  return static_cast<const QAbstractButton*>(widget(option))->isChecked();
+  return static_cast<const QAbstractButton*>(Widget(option))->isChecked();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

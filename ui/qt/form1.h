@@ -12,7 +12,7 @@ class QTimer;
 
 namespace qtui {
 
-class Announcement;
+class Announcer;
 
 // What every window of the program shares: the style, its palette, the fonts standing in for
 // missing ones and the icon. Call once, after the QApplication and before Form1.
@@ -27,9 +27,9 @@ class Form1 : public QWidget {
   ~Form1() override;
 
   // nullptr for Timer1, which has no widget.
-  QWidget* widget(Control control) const;
-  form1::Form1Runtime& runtime() { return runtime_; }
-  const TestState& state() const { return runtime_.State(); }
+  QWidget* Widget(Control control) const;
+  form1::Form1Runtime& Runtime() { return runtime_; }
+  const TestState& State() const { return runtime_.State(); }
   // What the window shows, read back from its widgets.
   std::string Caption(Control control) const;
   bool IsSelected(Control option) const;
@@ -46,7 +46,7 @@ class Form1 : public QWidget {
   std::array<QWidget*, ControlNames.size()> widgets_{};
   QButtonGroup* options_;
   QTimer* timer_;
-  Announcement* announcement_;
+  Announcer* announcer_;
 };
 
 }  // namespace qtui

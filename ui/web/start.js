@@ -2,6 +2,10 @@
 // over, inert until then. Its wasm waits in the data block beside it as base64, text the browser
 // neither parses nor compiles before. The browser's own base64 decoder, where it has one, spares a
 // loop in script hot enough to bring in the optimising compiler (some MiB).
+//
+// Emscripten's names: Module, the program's settings; its own base64 decoder tryParseAsDataURI,
+// and wasmBinaryFile, the wasm's data URI that assemble.py has cut down to its prefix.
+/* global Module, tryParseAsDataURI, wasmBinaryFile */
 Module['instantiateWasm'] = function (imports, receive) {
   const base64 = document.getElementById('wasm').textContent;
   const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64) : tryParseAsDataURI(wasmBinaryFile + base64);

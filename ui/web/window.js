@@ -1,5 +1,12 @@
 // The page's side of the web window: DOM calls on the elements page_markup.cpp wrote, the timer
-// and the message box. web_window.cpp calls these by their C names.
+// and the message box. form1.cpp calls these by their C names.
+//
+// Emscripten's names: mergeInto and LibraryManager take the library in, UTF8ToString reads the
+// program's strings, Asyncify suspends it. Within the library each $name of it is called as name
+// and each C function as _name: the checker (eslint) knows them from the second list.
+/* global mergeInto, LibraryManager, UTF8ToString, Asyncify */
+/* global webControl, webTimer, webEvents, webTake, webBox, webBoxListen */
+/* global _web_tick, _web_click, _web_stop_timer */
 mergeInto(LibraryManager.library, {
   $webControl: function (id) {
     return document.getElementById(UTF8ToString(id));

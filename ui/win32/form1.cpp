@@ -326,7 +326,7 @@ void Form1::Show() {
   SetFocus(focus_);
 }
 
-HWND Form1::control(Control control) const {
+HWND Form1::Window(Control control) const {
   return control == Control::Timer1 ? nullptr : At(control).window;
 }
 

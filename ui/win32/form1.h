@@ -33,13 +33,13 @@ class Form1 final {
   bool Made() const { return window_ != nullptr; }
   // Opens the window in the normal state, the focus on Command1.
   void Show();
-  HWND window() const { return window_; }
-  HWND announcer() const { return announcer_; }
+  HWND Window() const { return window_; }
+  HWND Announcer() const { return announcer_; }
   // nullptr for Timer1, which has no window.
-  HWND control(Control control) const;
-  form1::Form1Runtime& runtime() { return runtime_; }
-  const TestState& state() const { return runtime_.State(); }
-  bool timerRunning() const { return timerRunning_; }
+  HWND Window(Control control) const;
+  form1::Form1Runtime& Runtime() { return runtime_; }
+  const TestState& State() const { return runtime_.State(); }
+  bool TimerRunning() const { return timerRunning_; }
   // What the window shows, read back from its controls.
   std::string Caption(Control control) const;
   bool IsSelected(Control option) const;

@@ -7,7 +7,7 @@
 
 #include "play.h"
 #include "qt/form1.h"
-#include "window_play.h"
+#include "qt_probe.h"
 
 using qtui::Form1;
 
@@ -72,4 +72,4 @@ class WindowPlayTest : public QObject {
 };
 
 QTEST_MAIN(WindowPlayTest)
-#include "window_play_test.moc"
+#include "qt_play_test.moc"

@@ -14,7 +14,7 @@
 #include "qt/form1.h"
 #include "texts.h"
 #include "window.h"
-#include "window_test.h"
+#include "window_fixture.h"
 
 using qtui::Form1;
 
@@ -107,7 +107,7 @@ class HighDpiTest : public WindowTest {
     const QRect client = Rect(expected::Window.clientPixels);
     QCOMPARE(form.geometry(), client);
     for (const expected::ControlLook& look : expected::Controls) {
-      QVERIFY2(form.widget(look.control)->geometry() == Rect(look.pixels), NameTag(look.control));
+      QVERIFY2(form.Widget(look.control)->geometry() == Rect(look.pixels), NameTag(look.control));
     }
 
     const QImage shot = Screenshot(form, scale_, "open");
@@ -116,7 +116,7 @@ class HighDpiTest : public WindowTest {
     // Each outer edge, found on the middle line of the control, lies where the scale puts it.
     for (Control control :
          {Control::Command1, Control::Command2, Control::Command3, Control::Picture1}) {
-      QWidget* widget = form.widget(control);
+      QWidget* widget = form.Widget(control);
       // An auto-default button keeps room for the default frame around its bevel.
       const int inset = qobject_cast<QPushButton*>(widget)
                             ? widget->style()->pixelMetric(QStyle::PM_ButtonDefaultIndicator)
@@ -151,14 +151,14 @@ class HighDpiTest : public WindowTest {
     const QImage shot = Screenshot(form, scale_, "open");
     auto at = [&](QPoint point) { return shot.pixelColor((QPointF(point) * scale_).toPoint()); };
     auto face = [&](Control button) {
-      const QRect place = form.widget(button)->geometry();
+      const QRect place = form.Widget(button)->geometry();
       return at(QPoint(place.left() + 8, place.center().y()));
     };
     QCOMPARE(at(QPoint(5, 200)), LightGreen);
     for (Control button : {Control::Command1, Control::Command2, Control::Command3}) {
       QVERIFY2(face(button) == Color(*expected::Look(button).background), NameTag(button));
     }
-    const QRect picture = form.widget(Control::Picture1)->geometry();
+    const QRect picture = form.Widget(Control::Picture1)->geometry();
     QCOMPARE(at(picture.topLeft() + QPoint(10, 10)), Color(expected::TitleBackground));
     const QRect scaledPicture(picture.topLeft() * scale_, picture.size() * scale_);
     QVERIFY(PixelsOf(shot, scaledPicture, Color(expected::TitleLettering)) > 500 * scale_ * scale_);
@@ -167,7 +167,7 @@ class HighDpiTest : public WindowTest {
   // The thinner lines of the border at this scale leave gaps; nothing beneath shows through them.
   void pictureCoversWhatLiesBeneath() {
     Form1& form = *form_;
-    QWidget* picture = form.widget(Control::Picture1);
+    QWidget* picture = form.Widget(Control::Picture1);
     const QImage shot = Screenshot(form, scale_, "open");
     const QImage alone = Grab(picture);
     const QPoint origin = (QPointF(picture->pos()) * scale_).toPoint();
@@ -179,12 +179,12 @@ class HighDpiTest : public WindowTest {
     Form1& form = *form_;
     auto click = [&](Control control) { return ClickClosingBoxes(form, control); };
     click(Control::Command1);
-    const expected::Question& shown = expected::Bank().at(form.state().QuestionOrder[1] - 1u);
-    form.runtime().SetValue(expected::OptionAt(shown.answerSlot), true);
+    const expected::Question& shown = expected::Bank().at(form.State().QuestionOrder[1] - 1u);
+    form.Runtime().SetValue(expected::OptionAt(shown.answerSlot), true);
     click(Control::Command2);
     const QImage shot = Screenshot(form, scale_, "started");
     auto scaled = [&](Control control) {
-      const QWidget* widget = form.widget(control);
+      const QWidget* widget = form.Widget(control);
       const QRect place(widget->mapTo(&form, QPoint(0, 0)), widget->size());
       return QRect(place.topLeft() * scale_, place.size() * scale_);
     };
@@ -204,7 +204,7 @@ class HighDpiTest : public WindowTest {
   // whole scales it is smoothed: each device pixel mixes the four picture pixels nearest to it.
   void titlePictureIsNotBlurred() {
     Form1& form = *form_;
-    auto* picture = qobject_cast<QLabel*>(form.widget(Control::Picture1));
+    auto* picture = qobject_cast<QLabel*>(form.Widget(Control::Picture1));
     const QImage title = QImage(":/assets/title.gif").convertToFormat(QImage::Format_RGB32);
     const QImage shot = Screenshot(form, scale_, "open");
     const QRect contents = picture->contentsRect().translated(picture->pos());
@@ -235,7 +235,7 @@ class HighDpiTest : public WindowTest {
   void textIsSharp() {
     Form1& form = *form_;
     for (Control control : {Control::Label15, Control::Label9, Control::Label3}) {
-      QWidget* widget = form.widget(control);
+      QWidget* widget = form.Widget(control);
       const QColor background = widget->palette().color(QPalette::Window);
       const QColor text = widget->palette().color(QPalette::WindowText);
       auto edgeShare = [&](const QImage& image) {
@@ -262,9 +262,9 @@ class HighDpiTest : public WindowTest {
   void captionsAreWhole() {
     Form1& form = *form_;
     for (const CaptionCase& seen : EveryCaption(form)) {
-      form.runtime().SetCaption(seen.control, seen.caption.toStdString());
-      form.widget(seen.control)->setVisible(true);
-      QWidget* widget = form.widget(seen.control);
+      form.Runtime().SetCaption(seen.control, seen.caption.toStdString());
+      form.Widget(seen.control)->setVisible(true);
+      QWidget* widget = form.Widget(seen.control);
       const QImage image = Grab(widget);
       const QByteArray what = NameTag(seen.control) + QByteArray(" ") + seen.caption.toUtf8();
       const QColor background = widget->palette().color(widget->backgroundRole());

@@ -15,7 +15,7 @@
 #include "qt/form1.h"
 #include "texts.h"
 #include "window.h"
-#include "window_test.h"
+#include "window_fixture.h"
 
 using qtui::Form1;
 
@@ -80,7 +80,7 @@ QAccessible::Role RoleOf(expected::Kind kind) {
 }
 
 const expected::Question& Displayed(const Form1& form) {
-  return expected::Bank().at(form.state().QuestionOrder[form.state().QuestionNumber] - 1u);
+  return expected::Bank().at(form.State().QuestionOrder[form.State().QuestionNumber] - 1u);
 }
 
 // What a screen reader reads out for the error count: Label3's caption and the count.
@@ -119,16 +119,16 @@ class AccessibilityTest : public WindowTest {
     const QString lines = Text(expected::TitleText());
     for (const expected::ControlLook& look : expected::Controls) {
       const QByteArray name = NameTag(look.control);
-      QAccessibleInterface* control = Accessible(form.widget(look.control));
+      QAccessibleInterface* control = Accessible(form.Widget(look.control));
       QVERIFY2(control != nullptr, name);
       QVERIFY2(control->role() == RoleOf(look.kind), name);
       const QString read = control->text(QAccessible::Name);
       const bool agrees = look.kind == expected::PictureBox
                               ? read == lines
-                              : CaptionAgrees(look, read, form.state().ElapsedSeconds);
+                              : CaptionAgrees(look, read, form.State().ElapsedSeconds);
       QVERIFY2(agrees, name + ": " + read.toUtf8());
       QVERIFY2(control->text(QAccessible::Description) == DescriptionOf(look.control), name);
-      QVERIFY2(control->parent()->object() == form.widget(look.container), name);
+      QVERIFY2(control->parent()->object() == form.Widget(look.container), name);
     }
   }
 
@@ -136,13 +136,13 @@ class AccessibilityTest : public WindowTest {
   void namesAreTheCaptionsExactly() {
     Form1& form = *form_;
     for (const expected::Question& question : expected::Bank()) {
-      form.runtime().SetCaption(Control::Label1, question.questionText);
-      QCOMPARE(Accessible(form.widget(Control::Label1))->text(QAccessible::Name),
+      form.Runtime().SetCaption(Control::Label1, question.questionText);
+      QCOMPARE(Accessible(form.Widget(Control::Label1))->text(QAccessible::Name),
                Text(question.questionText));
       for (int slot = 1; slot <= 4; ++slot) {
         const std::string& text = question.optionText.at(static_cast<std::size_t>(slot - 1));
-        form.runtime().SetCaption(expected::OptionAt(slot), text);
-        QCOMPARE(Accessible(form.widget(expected::OptionAt(slot)))->text(QAccessible::Name),
+        form.Runtime().SetCaption(expected::OptionAt(slot), text);
+        QCOMPARE(Accessible(form.Widget(expected::OptionAt(slot)))->text(QAccessible::Name),
                  Text(text));
       }
     }
@@ -156,8 +156,8 @@ class AccessibilityTest : public WindowTest {
     for (const std::string& caption : captions) {
       for (Control control : {Control::Frame1, Control::Option1, Control::Command1,
                               Control::Command4, Control::Label7}) {
-        form.runtime().SetCaption(control, caption);
-        QVERIFY2(Accessible(form.widget(control))->text(QAccessible::Name) == Text(caption),
+        form.Runtime().SetCaption(control, caption);
+        QVERIFY2(Accessible(form.Widget(control))->text(QAccessible::Name) == Text(caption),
                  NameTag(control) + QByteArray(" ") + caption.c_str());
       }
     }
@@ -175,7 +175,7 @@ class AccessibilityTest : public WindowTest {
       // Three wrong answers, then right ones; one check with nothing selected first.
       if (n == 2) QCOMPARE(click(Control::Command2).size(), std::size_t{1});
       const int right = Displayed(form).answerSlot;
-      form.runtime().SetValue(expected::OptionAt(n <= 3 ? right % 4 + 1 : right), true);
+      form.Runtime().SetValue(expected::OptionAt(n <= 3 ? right % 4 + 1 : right), true);
       click(Control::Command2);
       expected.push_back(ErrorsReadOut(std::min(n, 3)));
       if (n < QuestionCount) click(Control::Command4);
@@ -205,7 +205,7 @@ class AccessibilityTest : public WindowTest {
     auto nameChangesOf = [&](Control control) {
       QStringList names;
       for (const EventSeen& event : EventsSeen()) {
-        if (event.type == QAccessible::NameChanged && event.object == form.widget(control)) {
+        if (event.type == QAccessible::NameChanged && event.object == form.Widget(control)) {
           names.push_back(event.name);
         }
       }
@@ -221,9 +221,9 @@ class AccessibilityTest : public WindowTest {
       if (event.type == QAccessible::NameChanged) shown[event.object] = event.name;
       if (event.role != QAccessible::Notification) continue;
       const QStringList reading = {
-          shown[form.widget(Control::Label1)],
-          Text(expected::Look(Control::Label3).caption) + " " + shown[form.widget(Control::Label4)],
-          shown[form.widget(Control::Label14)]};
+          shown[form.Widget(Control::Label1)],
+          Text(expected::Look(Control::Label3).caption) + " " + shown[form.Widget(Control::Label4)],
+          shown[form.Widget(Control::Label14)]};
       QVERIFY2(reading.contains(event.name), qPrintable(event.name));
     }
   }
@@ -232,12 +232,12 @@ class AccessibilityTest : public WindowTest {
   void theClockIsNotReadOut() {
     Form1& form = *form_;
     // The next tick, whichever it is: a busy machine may deliver the first before the test looks.
-    const int before = form.state().ElapsedSeconds;
-    QTRY_VERIFY_WITH_TIMEOUT(form.state().ElapsedSeconds > before, ReactionMs);
+    const int before = form.State().ElapsedSeconds;
+    QTRY_VERIFY_WITH_TIMEOUT(form.State().ElapsedSeconds > before, ReactionMs);
     const QString shown = Text(form.Caption(Control::Label13));
     const bool ticked = std::ranges::any_of(EventsSeen(), [&](const EventSeen& event) {
       return event.type == QAccessible::NameChanged &&
-             event.object == form.widget(Control::Label13) && event.name == shown;
+             event.object == form.Widget(Control::Label13) && event.name == shown;
     });
     QVERIFY(ticked);
     QVERIFY(std::ranges::none_of(EventsSeen(), [](const EventSeen& event) {

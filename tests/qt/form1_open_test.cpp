@@ -20,7 +20,7 @@
 #include "texts.h"
 #include "toolkit_terms.h"
 #include "window.h"
-#include "window_test.h"
+#include "window_fixture.h"
 
 using qtui::Form1;
 
@@ -78,14 +78,14 @@ class Form1OpenTest : public WindowTest {
     const QColor standard = QApplication::palette().color(QPalette::WindowText);
     for (const expected::ControlLook& look : expected::Controls) {
       const QByteArray name = NameTag(look.control);
-      QWidget* widget = form.widget(look.control);
+      QWidget* widget = form.Widget(look.control);
       QVERIFY2(widget != nullptr, name);
-      QVERIFY2(widget->parentWidget() == form.widget(look.container), name);
+      QVERIFY2(widget->parentWidget() == form.Widget(look.container), name);
       QVERIFY2(widget->isVisible() == look.shown, name);
       QVERIFY2(widget->isEnabled(), name);
       if (look.kind == expected::PictureBox) continue;
 
-      const int elapsed = form.state().ElapsedSeconds;
+      const int elapsed = form.State().ElapsedSeconds;
       QVERIFY2(CaptionAgrees(look, CaptionShown(widget), elapsed),
                name + " " + CaptionShown(widget).toUtf8());
       QVERIFY2(CaptionAgrees(look, Text(form.Caption(look.control)), elapsed), name);
@@ -118,7 +118,7 @@ class Form1OpenTest : public WindowTest {
       }
     }
     // The group box title follows Text, not WindowText, in this style.
-    QCOMPARE(form.widget(Control::Frame1)->palette().color(QPalette::Text),
+    QCOMPARE(form.Widget(Control::Frame1)->palette().color(QPalette::Text),
              Color(*expected::Look(Control::Frame1).textColour));
   }
 
@@ -133,14 +133,14 @@ class Form1OpenTest : public WindowTest {
   void placesInPixels() {
     QFETCH(int, control);
     QFETCH(QRect, expected);
-    QCOMPARE(form_->widget(static_cast<Control>(control))->geometry(), expected);
+    QCOMPARE(form_->Widget(static_cast<Control>(control))->geometry(), expected);
   }
 
   void tabOrderFollowsTheTabIndexes() {
     Form1& form = *form_;
     QList<QWidget*> expected;
     for (const expected::ControlLook& look : expected::Controls) {
-      expected.push_back(form.widget(look.control));
+      expected.push_back(form.Widget(look.control));
     }
 
     QList<QWidget*> chain;
@@ -154,20 +154,20 @@ class Form1OpenTest : public WindowTest {
     std::rotate(chain.begin(), chain.begin() + chain.indexOf(expected.front()), chain.end());
     QCOMPARE(chain, expected);
 
-    const QList<QWidget*> stops = {form.widget(Control::Command1), form.widget(Control::Option1),
-                                   form.widget(Control::Option2),  form.widget(Control::Option3),
-                                   form.widget(Control::Option4),  form.widget(Control::Command2),
-                                   form.widget(Control::Command3), form.widget(Control::Picture1),
-                                   form.widget(Control::Command4)};
+    const QList<QWidget*> stops = {form.Widget(Control::Command1), form.Widget(Control::Option1),
+                                   form.Widget(Control::Option2),  form.Widget(Control::Option3),
+                                   form.Widget(Control::Option4),  form.Widget(Control::Command2),
+                                   form.Widget(Control::Command3), form.Widget(Control::Picture1),
+                                   form.Widget(Control::Command4)};
     QCOMPARE(tabStops, stops);
-    QCOMPARE(form.focusWidget(), form.widget(Control::Command1));
+    QCOMPARE(form.focusWidget(), form.Widget(Control::Command1));
   }
 
   void stacking() {
     Form1& form = *form_;
-    QWidget* picture = form.widget(Control::Picture1);
-    QWidget* frame = form.widget(Control::Frame1);
-    QWidget* label1 = form.widget(Control::Label1);
+    QWidget* picture = form.Widget(Control::Picture1);
+    QWidget* frame = form.Widget(Control::Frame1);
+    QWidget* label1 = form.Widget(Control::Label1);
     // The title picture covers every part of the answer frame and most of the question.
     QVERIFY(picture->geometry().contains(frame->geometry()));
     QCOMPARE(form.childAt(CentreIn(&form, frame)), picture);
@@ -177,8 +177,8 @@ class Form1OpenTest : public WindowTest {
     QVERIFY(covered.width() * covered.height() > label1->width() * label1->height() * 4 / 5);
 
     for (const expected::Overlap& overlap : expected::Stacking) {
-      QWidget* upper = form.widget(overlap.above);
-      QWidget* lower = form.widget(overlap.below);
+      QWidget* upper = form.Widget(overlap.above);
+      QWidget* lower = form.Widget(overlap.below);
       const QByteArray what = NameTag(overlap.above) + " above " + NameTag(overlap.below);
       QVERIFY2(upper->geometry().intersects(lower->geometry()), what);
       QVERIFY2(Above(upper, lower), what);
@@ -193,8 +193,8 @@ class Form1OpenTest : public WindowTest {
       if (label.kind != expected::Label) continue;
       for (const expected::ControlLook& other : expected::Controls) {
         if (other.kind == expected::Label || other.container != label.container) continue;
-        QWidget* upper = form.widget(other.control);
-        QWidget* lower = form.widget(label.control);
+        QWidget* upper = form.Widget(other.control);
+        QWidget* lower = form.Widget(label.control);
         if (!upper->geometry().intersects(lower->geometry())) continue;
         QVERIFY2(Above(upper, lower),
                  QByteArray(NameTag(other.control)) + " beneath " + NameTag(label.control));
@@ -203,7 +203,7 @@ class Form1OpenTest : public WindowTest {
   }
 
   void pictureShowsTheTitleUnscaledWithASunkenBorder() {
-    auto* picture = qobject_cast<QLabel*>(form_->widget(Control::Picture1));
+    auto* picture = qobject_cast<QLabel*>(form_->Widget(Control::Picture1));
     QVERIFY(picture != nullptr);
     QCOMPARE(picture->pixmap().size(), QSize(expected::TitleWidth, expected::TitleHeight));
     QVERIFY(!picture->hasScaledContents());
@@ -233,7 +233,7 @@ class Form1OpenTest : public WindowTest {
   void captionsFitTheirControls() {
     QFETCH(int, control);
     QFETCH(QString, caption);
-    QWidget* widget = form_->widget(static_cast<Control>(control));
+    QWidget* widget = form_->Widget(static_cast<Control>(control));
     if (caption.isNull()) caption = CaptionShown(widget);
     const QFontMetrics metrics(widget->font());
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
@@ -252,7 +252,7 @@ class Form1OpenTest : public WindowTest {
   }
 
   void answerTextsFitTheOptionButtons() {
-    auto* option = qobject_cast<QRadioButton*>(form_->widget(Control::Option1));
+    auto* option = qobject_cast<QRadioButton*>(form_->Widget(Control::Option1));
     const QFontMetrics metrics(option->font());
     QStyleOptionButton style;
     style.initFrom(option);
@@ -267,7 +267,7 @@ class Form1OpenTest : public WindowTest {
   }
 
   void questionTextsFitTheirLabel() {
-    QWidget* label = form_->widget(Control::Label1);
+    QWidget* label = form_->Widget(Control::Label1);
     const QFontMetrics metrics(label->font());
     for (const expected::Question& question : expected::Bank()) {
       const QRect used = metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap,
@@ -278,30 +278,30 @@ class Form1OpenTest : public WindowTest {
 
   void labelsShowPlainTextAsGiven() {
     Form1& form = *form_;
-    auto* label = qobject_cast<QLabel*>(form.widget(Control::Label1));
+    auto* label = qobject_cast<QLabel*>(form.Widget(Control::Label1));
     const QRect place = label->geometry();
     const std::string text = "<b>Это</b>  не разметка:    четыре пробела, & и в конце ";
-    form.runtime().SetCaption(Control::Label1, text);
+    form.Runtime().SetCaption(Control::Label1, text);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->text(), Text(text));
     QCOMPARE(form.Caption(Control::Label1), text);
     QVERIFY(label->wordWrap());
     QCOMPARE(label->geometry(), place);
-    form.runtime().SetCaption(Control::Label4, "");
+    form.Runtime().SetCaption(Control::Label4, "");
     QCOMPARE(form.Caption(Control::Label4), std::string());
   }
 
   void buttonCaptionsCarryNoAccessKey() {
     Form1& form = *form_;
-    form.runtime().SetCaption(Control::Option1, "A & B && C");
+    form.Runtime().SetCaption(Control::Option1, "A & B && C");
     QCOMPARE(form.Caption(Control::Option1), std::string("A & B && C"));
-    auto* option = qobject_cast<QAbstractButton*>(form.widget(Control::Option1));
+    auto* option = qobject_cast<QAbstractButton*>(form.Widget(Control::Option1));
     QVERIFY(option->shortcut().isEmpty());
-    form.runtime().SetCaption(Control::Frame1, "&Frame");
+    form.Runtime().SetCaption(Control::Frame1, "&Frame");
     QCOMPARE(form.Caption(Control::Frame1), std::string("&Frame"));
     for (Control button :
          {Control::Command1, Control::Command2, Control::Command3, Control::Command4}) {
-      auto* push = qobject_cast<QPushButton*>(form.widget(button));
+      auto* push = qobject_cast<QPushButton*>(form.Widget(button));
       QVERIFY(push->shortcut().isEmpty());
     }
   }
@@ -315,38 +315,38 @@ class Form1OpenTest : public WindowTest {
     QFETCH(int, selected);
     Form1& form = *form_;
     const auto& options = expected::Options;
-    for (Control option : options) form.runtime().SetVisible(option, true);
-    form.runtime().SetValue(Control::Option1, true);
-    qobject_cast<QAbstractButton*>(form.widget(static_cast<Control>(selected)))->click();
+    for (Control option : options) form.Runtime().SetVisible(option, true);
+    form.Runtime().SetValue(Control::Option1, true);
+    qobject_cast<QAbstractButton*>(form.Widget(static_cast<Control>(selected)))->click();
     for (Control option : options) {
       QCOMPARE(form.IsSelected(option), option == static_cast<Control>(selected));
     }
-    for (Control option : options) form.runtime().SetValue(option, false);
+    for (Control option : options) form.Runtime().SetValue(option, false);
     for (Control option : options) QVERIFY2(!form.IsSelected(option), NameTag(option));
     // The group is exclusive again afterwards.
-    form.runtime().SetValue(Control::Option2, true);
-    form.runtime().SetValue(Control::Option3, true);
+    form.Runtime().SetValue(Control::Option2, true);
+    form.Runtime().SetValue(Control::Option3, true);
     QVERIFY(!form.IsSelected(Control::Option2) && form.IsSelected(Control::Option3));
   }
 
   void command4ValueRunsItsClickNestedWhileHidden() {
     Form1& form = *form_;
-    QVERIFY(!form.widget(Control::Command4)->isVisible());
-    form.runtime().SetValue(Control::Command4, true);
-    QCOMPARE(form.state().QuestionNumber, 1);
+    QVERIFY(!form.Widget(Control::Command4)->isVisible());
+    form.Runtime().SetValue(Control::Command4, true);
+    QCOMPARE(form.State().QuestionNumber, 1);
     QCOMPARE(form.Caption(Control::Label6), std::string("1"));
-    QVERIFY(form.widget(Control::Command4)->isVisible());
-    QVERIFY(!form.widget(Control::Command1)->isVisible());
+    QVERIFY(form.Widget(Control::Command4)->isVisible());
+    QVERIFY(!form.Widget(Control::Command1)->isVisible());
   }
 
   void moveKeepsTheSize() {
     Form1& form = *form_;
-    form.runtime().Move(Control::Picture1, expected::OutOfSight.left, expected::OutOfSight.top);
+    form.Runtime().Move(Control::Picture1, expected::OutOfSight.left, expected::OutOfSight.top);
     const expected::Rect size = expected::Look(Control::Picture1).pixels;
-    QCOMPARE(form.widget(Control::Picture1)->geometry(),
+    QCOMPARE(form.Widget(Control::Picture1)->geometry(),
              QRect(expected::OutOfSightPixels.left, expected::OutOfSightPixels.top, size.width,
                    size.height));
-    QVERIFY(!form.rect().intersects(form.widget(Control::Picture1)->geometry()));
+    QVERIFY(!form.rect().intersects(form.Widget(Control::Picture1)->geometry()));
   }
 
   void clockRunsFromTheOpeningUntilDisabled() {
@@ -357,12 +357,12 @@ class Form1OpenTest : public WindowTest {
     QCOMPARE(timer->interval(), expected::TimerIntervalMs);
     QVERIFY(timer->isActive());
     // Empty until the first tick, which a busy machine may deliver before the test looks.
-    if (form.state().ElapsedSeconds == 0) QCOMPARE(form.Caption(Control::Label13), std::string());
-    QTRY_VERIFY_WITH_TIMEOUT(form.state().ElapsedSeconds > 0, ReactionMs);
-    const int elapsed = form.state().ElapsedSeconds;
+    if (form.State().ElapsedSeconds == 0) QCOMPARE(form.Caption(Control::Label13), std::string());
+    QTRY_VERIFY_WITH_TIMEOUT(form.State().ElapsedSeconds > 0, ReactionMs);
+    const int elapsed = form.State().ElapsedSeconds;
     QCOMPARE(form.Caption(Control::Label11), std::to_string(elapsed / 60));
     QCOMPARE(form.Caption(Control::Label13), std::to_string(elapsed % 60));
-    form.runtime().SetEnabled(Control::Timer1, false);
+    form.Runtime().SetEnabled(Control::Timer1, false);
     QVERIFY(!timer->isActive());
   }
 
@@ -387,7 +387,7 @@ class Form1OpenTest : public WindowTest {
     QFETCH(int, icon);
     Form1& form = *form_;
     const std::vector<BoxSeen> boxes = ClosingBoxes([&] {
-      form.runtime().MsgBox(prompt.toStdString(), static_cast<MsgBoxStyle>(style),
+      form.Runtime().MsgBox(prompt.toStdString(), static_cast<MsgBoxStyle>(style),
                             expected::AttentionTitle);
     });
     QCOMPARE(boxes.size(), std::size_t{1});
@@ -414,14 +414,14 @@ class Form1OpenTest : public WindowTest {
       if (byCloseBox) {
         form.close();
       } else {
-        qobject_cast<QAbstractButton*>(form.widget(Control::Command3))->click();
+        qobject_cast<QAbstractButton*>(form.Widget(Control::Command3))->click();
       }
     });
     QVERIFY(boxes.empty());
     QVERIFY(!form.isVisible());
     QVERIFY(!form.findChild<QTimer*>()->isActive());
-    qobject_cast<QAbstractButton*>(form.widget(Control::Command1))->click();
-    QCOMPARE(Unclocked(form.state()), TestState{});
+    qobject_cast<QAbstractButton*>(form.Widget(Control::Command1))->click();
+    QCOMPARE(Unclocked(form.State()), TestState{});
   }
 
   void closingInEveryPhaseAsksNothing_data() {
@@ -436,20 +436,20 @@ class Form1OpenTest : public WindowTest {
     auto click = [&](Control control) { return ClickClosingBoxes(form, control); };
     click(Control::Command1);
     for (int n = 1; n <= questions; ++n) {
-      form.runtime().SetValue(Control::Option1, true);
+      form.Runtime().SetValue(Control::Option1, true);
       click(Control::Command2);
       if (n < questions) click(Control::Command4);
     }
     if (questions >= 5) {
       QCOMPARE(click(Control::Command3).size(), std::size_t{1});
-      QVERIFY(form.widget(Control::Label14)->isVisible());
+      QVERIFY(form.Widget(Control::Label14)->isVisible());
     }
-    const TestState before = form.state();
+    const TestState before = form.State();
     const std::vector<BoxSeen> boxes = ClosingBoxes([&] { form.close(); });
     QVERIFY(boxes.empty());
     QVERIFY(!form.isVisible());
     click(Control::Command3);
-    QCOMPARE(form.state(), before);
+    QCOMPARE(form.State(), before);
   }
 
   // The end leaves the running event loop with code 0, and what was already queued runs no handler.
@@ -462,8 +462,8 @@ class Form1OpenTest : public WindowTest {
   void endLeavesTheEventLoop() {
     QFETCH(bool, byCloseBox);
     Form1& form = *form_;
-    auto* start = qobject_cast<QAbstractButton*>(form.widget(Control::Command1));
-    auto* finish = qobject_cast<QAbstractButton*>(form.widget(Control::Command3));
+    auto* start = qobject_cast<QAbstractButton*>(form.Widget(Control::Command1));
+    auto* finish = qobject_cast<QAbstractButton*>(form.Widget(Control::Command3));
     QTimer::singleShot(0, &form, [&] {
       QMetaObject::invokeMethod(start, &QAbstractButton::click, Qt::QueuedConnection);
       if (byCloseBox) {
@@ -479,7 +479,7 @@ class Form1OpenTest : public WindowTest {
     QCOMPARE(QApplication::exec(), 0);
     QCoreApplication::processEvents();
     QVERIFY(!form.isVisible());
-    QCOMPARE(form.state().StartCount, 0);
+    QCOMPARE(form.State().StartCount, 0);
   }
 };
 

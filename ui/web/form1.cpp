@@ -1,4 +1,4 @@
-#include "web_window.h"
+#include "web/form1.h"
 
 #include <emscripten.h>
 
@@ -25,16 +25,20 @@ void web_message_box(const char* prompt, std::size_t length, int information, co
 void web_announce(const char* text, std::size_t length);
 void web_close_window();
 void web_ready(const char* focus);
+// scorm.js: the learning platform that launched the page, where one did.
+void web_report_start();
+void web_report_grade(int reached, int wrong);
+void web_report_end();
 }
 
-namespace form1 {
+namespace webui {
 
 namespace {
 
-WebWindow* page = nullptr;
+Form1* page = nullptr;
 
 // The places are at 96 dots per inch, the browser's CSS pixel; the browser scales them.
-int CssPixels(int twips) { return Pixels(twips, 96); }
+int CssPixels(int twips) { return form1::Pixels(twips, 96); }
 
 // Whether a control at that place is seen in its container: the reflowed page, which has no
 // places, shows it only then.
@@ -48,7 +52,7 @@ bool StandsInside(Control control, int left, int top) {
 
 // What the runtime has the page draw. It keeps nothing of its own: the page's elements are the
 // state, so one serves every window.
-class PageDrawing final : public WindowDrawing {
+class PageDrawing final : public form1::WindowDrawing {
  public:
   void DrawCaption(Control control, std::string_view text) override {
     web_draw_caption(NameOf(control).c_str(), text.data(), text.size());
@@ -86,36 +90,45 @@ class PageDrawing final : public WindowDrawing {
   }
 
   void ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override {
+    // The one box of a graded test: its grade is given, and goes to the platform before the
+    // pupil sees it.
+    if (const TestState& state = page->State(); state.ExitPressCount == 1) {
+      web_report_grade(state.QuestionNumber, state.ErrorCount);
+    }
     web_message_box(prompt.data(), prompt.size(), style == MsgBoxStyle::Information,
                     std::string(title).c_str());
   }
 
   void Announce(std::string_view text) override { web_announce(text.data(), text.size()); }
 
-  void CloseWindow() override { web_close_window(); }
+  void CloseWindow() override {
+    web_report_end();
+    web_close_window();
+  }
 };
 
 PageDrawing drawing;
 
 }  // namespace
 
-WebWindow::WebWindow(RandomSource& random) : runtime_(drawing, random) {
+Form1::Form1(RandomSource& random) : runtime_(drawing, random) {
   page = this;
   for (const ControlRow& row : Form1Controls) {
     if (ClickHandlerOf(row.control) != nullptr) {
       web_listen(NameOf(row.control).c_str(), static_cast<int>(row.control));
     }
   }
+  web_report_start();
   web_start_timer(Timer1Interval);
   web_ready(NameOf(Control::Command1).c_str());
 }
 
-}  // namespace form1
+}  // namespace webui
 
 // The page's events, from window.js.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void web_click(int control) {
-  form1::page->Click(static_cast<Control>(control));
+  webui::page->Runtime().Click(static_cast<Control>(control));
 }
-EMSCRIPTEN_KEEPALIVE void web_tick() { form1::page->Tick(); }
+EMSCRIPTEN_KEEPALIVE void web_tick() { webui::page->Runtime().Tick(); }
 }

@@ -144,5 +144,5 @@ std::vector<BoxSeen> ClosingBoxes(Action action) {
 // A click on the button, as a program makes it, closing the boxes it opens.
 template <typename Form>
 std::vector<BoxSeen> ClickClosingBoxes(Form& form, Control button) {
-  return ClosingBoxes([&] { qobject_cast<QAbstractButton*>(form.widget(button))->click(); });
+  return ClosingBoxes([&] { qobject_cast<QAbstractButton*>(form.Widget(button))->click(); });
 }

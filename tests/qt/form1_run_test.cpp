@@ -3,10 +3,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -14,9 +11,10 @@
 #include "bank.h"
 #include "helpers.h"
 #include "qt/form1.h"
+#include "qt_pupil.h"
 #include "texts.h"
 #include "window.h"
-#include "window_test.h"
+#include "window_fixture.h"
 
 using qtui::Form1;
 
@@ -41,79 +39,9 @@ const QString UncheckedAtTheEnd = Seen(expected::PressCheckBeforeExit);
 const QString NoAnswer = Seen(expected::ChooseAnAnswer);
 const QString ShowTheTeacher = Seen(expected::ShowTheTeacher);
 
-// The pupil at the window: clicks where the control is seen, presses keys, and closes every
-// message box with its OK button.
-class Pupil {
- public:
-  explicit Pupil(Form1& form) : form_(form) {}
-
-  // False when no part of the control can be clicked where it stands: hidden, covered or moved
-  // out of the window.
-  bool Click(Control control) {
-    QWidget* widget = form_.widget(control);
-    const QPoint at = widget->mapTo(&form_, ClickPoint(widget));
-    boxes_.clear();
-    if (!form_.rect().contains(at) || form_.childAt(at) != widget) return false;
-    boxes_ = ClosingBoxes(
-        [&] { QTest::mouseClick(form_.windowHandle(), Qt::LeftButton, Qt::NoModifier, at); });
-    return true;
-  }
-
-  void Press(Qt::Key key) {
-    boxes_ = ClosingBoxes([&] { QTest::keyClick(form_.windowHandle(), key); });
-  }
-
-  // Tab until the control has the focus; false if it never comes.
-  bool TabTo(Control control) {
-    for (int presses = 0; presses < 12; ++presses) {
-      if (QApplication::focusWidget() == form_.widget(control)) return true;
-      Press(Qt::Key_Tab);
-    }
-    return false;
-  }
-
-  // The group of options is one tab stop; the arrow keys move the selection within it.
-  bool SelectWithKeys(Control option) {
-    for (int presses = 0; presses < 12 && !OptionWidgets().contains(QApplication::focusWidget());
-         ++presses) {
-      Press(Qt::Key_Tab);
-    }
-    if (!OptionWidgets().contains(QApplication::focusWidget())) return false;
-    Press(Qt::Key_Space);
-    for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up}) {
-      for (int presses = 0; presses < 3 && !form_.IsSelected(option); ++presses) Press(arrow);
-    }
-    return form_.IsSelected(option) && QApplication::focusWidget() == form_.widget(option);
-  }
-
-  QStringList Boxes() const { return Shown(boxes_); }
-
- private:
-  // An option button takes clicks on its mark and its caption, not on the empty rest.
-  static QPoint ClickPoint(QWidget* widget) {
-    if (auto* option = qobject_cast<QRadioButton*>(widget)) {
-      QStyleOptionButton style;
-      style.initFrom(option);
-      return option->style()
-          ->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option)
-          .center();
-    }
-    return widget->rect().center();
-  }
-
-  QList<QWidget*> OptionWidgets() const {
-    QList<QWidget*> options;
-    for (Control option : expected::Options) options.push_back(form_.widget(option));
-    return options;
-  }
-
-  Form1& form_;
-  std::vector<BoxSeen> boxes_;
-};
-
 std::vector<Control> OptionsFromTheTop(const Form1& form) {
   std::vector<Control> order(expected::Options.begin(), expected::Options.end());
-  std::ranges::sort(order, {}, [&](Control option) { return form.widget(option)->y(); });
+  std::ranges::sort(order, {}, [&](Control option) { return form.Widget(option)->y(); });
   return order;
 }
 
@@ -123,7 +51,7 @@ bool NoneSelected(const Form1& form) {
 }
 
 const expected::Question& QuestionAt(const Form1& form, int questionNumber) {
-  return expected::Bank().at(form.state().QuestionOrder[questionNumber] - 1u);
+  return expected::Bank().at(form.State().QuestionOrder[questionNumber] - 1u);
 }
 
 bool Shows(const Form1& form, int questionNumber) {
@@ -169,24 +97,24 @@ class Form1RunTest : public WindowTest {
  private slots:
   void wholeTestWithTheMouse() {
     Form1& form = *form_;
-    Pupil pupil(form);
+    QtPupil pupil(form);
     QVERIFY(!pupil.Click(Control::Option1));
     QVERIFY(!pupil.Click(Control::Command4));
     QVERIFY(pupil.Click(Control::Command2));
-    QCOMPARE(pupil.Boxes(), QStringList());
+    QCOMPARE(Shown(pupil.Boxes()), QStringList());
 
     QVERIFY(pupil.Click(Control::Command1));
-    QCOMPARE(pupil.Boxes(), QStringList());
-    QCOMPARE(form.widget(Control::Picture1)->geometry(), OutOfSight(Control::Picture1));
+    QCOMPARE(Shown(pupil.Boxes()), QStringList());
+    QCOMPARE(form.Widget(Control::Picture1)->geometry(), OutOfSight(Control::Picture1));
     QVERIFY(!pupil.Click(Control::Command1));
-    QVERIFY(form.widget(Control::Command4)->isVisible());
+    QVERIFY(form.Widget(Control::Command4)->isVisible());
     QCOMPARE(form.Caption(Control::Label8), std::string(expected::OutOfQuestions));
     QCOMPARE(form.Caption(Control::Frame1), std::string(expected::FrameCaption));
     QCOMPARE(form.Caption(Control::Label7), std::string());
     QVERIFY(NoneSelected(form));
     QVERIFY(Shows(form, 1));
 
-    const int roll = form.state().LayoutRoll;
+    const int roll = form.State().LayoutRoll;
     const auto arrangement = std::ranges::find_if(expected::Arrangements, [&](const auto& a) {
       return a.firstRoll <= roll && roll <= a.lastRoll;
     });
@@ -201,20 +129,20 @@ class Form1RunTest : public WindowTest {
         QPoint(expected::MovedOptionLeftPixels, expected::MovedOptionTopsPixels[1]),
         QPoint(expected::MovedOptionLeftPixels, expected::MovedOptionTopsPixels[2])};
     for (std::size_t row = 0; row < rows.size(); ++row) {
-      QCOMPARE(form.widget(order[row])->pos(), rows[row]);
-      QCOMPARE(form.widget(order[row])->size(), QSize(opened.width, opened.height));
+      QCOMPARE(form.Widget(order[row])->pos(), rows[row]);
+      QCOMPARE(form.Widget(order[row])->size(), QSize(opened.width, opened.height));
     }
 
     // Refused until the question on display has been checked.
     QVERIFY(pupil.Click(Control::Command4));
-    QCOMPARE(pupil.Boxes(), QStringList{Unchecked});
+    QCOMPARE(Shown(pupil.Boxes()), QStringList{Unchecked});
     QVERIFY(pupil.Click(Control::Command3));
-    QCOMPARE(pupil.Boxes(), QStringList{UncheckedAtTheEnd});
+    QCOMPARE(Shown(pupil.Boxes()), QStringList{UncheckedAtTheEnd});
     QVERIFY(pupil.Click(Control::Command2));
-    QCOMPARE(pupil.Boxes(), QStringList{NoAnswer});
+    QCOMPARE(Shown(pupil.Boxes()), QStringList{NoAnswer});
     QVERIFY(pupil.Click(Control::Command4));
-    QCOMPARE(pupil.Boxes(), QStringList{Unchecked});
-    QCOMPARE(form.state().QuestionNumber, 1);
+    QCOMPARE(Shown(pupil.Boxes()), QStringList{Unchecked});
+    QCOMPARE(form.State().QuestionNumber, 1);
 
     // Three wrong answers of 22.
     for (int n = 1; n <= QuestionCount; ++n) {
@@ -222,51 +150,51 @@ class Form1RunTest : public WindowTest {
       QVERIFY(pupil.Click(choice));
       for (Control option : expected::Options) QCOMPARE(form.IsSelected(option), option == choice);
       QVERIFY(pupil.Click(Control::Command2));
-      QCOMPARE(pupil.Boxes(), QStringList());
+      QCOMPARE(Shown(pupil.Boxes()), QStringList());
       QCOMPARE(form.Caption(Control::Label7), std::string(expected::AnswerAccepted));
       QCOMPARE(form.Caption(Control::Label4), std::to_string(std::min(n, 3)));
       if (n == QuestionCount) break;
 
       QVERIFY(pupil.Click(Control::Command4));
-      QCOMPARE(pupil.Boxes(), QStringList());
+      QCOMPARE(Shown(pupil.Boxes()), QStringList());
       QVERIFY2(NoneSelected(form), qPrintable(QString::number(n)));
       QVERIFY(Shows(form, n + 1));
       QCOMPARE(form.Caption(Control::Label7), std::string());
     }
-    QCOMPARE(form.widget(Control::Command4)->geometry(), OutOfSight(Control::Command4));
-    QVERIFY(form.widget(Control::Command4)->isVisible());
+    QCOMPARE(form.Widget(Control::Command4)->geometry(), OutOfSight(Control::Command4));
+    QVERIFY(form.Widget(Control::Command4)->isVisible());
     QVERIFY(!pupil.Click(Control::Command4));
 
     QVERIFY(pupil.Click(Control::Command3));
-    QCOMPARE(pupil.Boxes(), QStringList{ShowTheTeacher});
-    QVERIFY(form.widget(Control::Label14)->isVisible());
+    QCOMPARE(Shown(pupil.Boxes()), QStringList{ShowTheTeacher});
+    QVERIFY(form.Widget(Control::Label14)->isVisible());
     QCOMPARE(form.Caption(Control::Label14), std::string(expected::GradeText(4)));
-    QVERIFY(!form.widget(Control::Command4)->isVisible());
-    QVERIFY(!form.widget(Control::Label7)->isVisible());
+    QVERIFY(!form.Widget(Control::Command4)->isVisible());
+    QVERIFY(!form.Widget(Control::Label7)->isVisible());
     QVERIFY(!form.findChild<QTimer*>()->isActive());
-    const QRect grade = form.widget(Control::Label14)->geometry();
+    const QRect grade = form.Widget(Control::Label14)->geometry();
     QTRY_VERIFY_WITH_TIMEOUT(
         PixelsOf(Screenshot(form, "graded"), grade, InkOf(Control::Label14)) > 50, ReactionMs);
 
-    const TestState graded = form.state();
+    const TestState graded = form.State();
     QVERIFY(pupil.Click(Control::Command2));
-    QCOMPARE(pupil.Boxes(), QStringList());
-    QCOMPARE(form.state(), graded);
+    QCOMPARE(Shown(pupil.Boxes()), QStringList());
+    QCOMPARE(form.State(), graded);
     QVERIFY(pupil.Click(Control::Command3));
-    QCOMPARE(pupil.Boxes(), QStringList());
+    QCOMPARE(Shown(pupil.Boxes()), QStringList());
     QVERIFY(!form.isVisible());
   }
 
   void endBeforeTheStart() {
-    Pupil pupil(*form_);
+    QtPupil pupil(*form_);
     QVERIFY(pupil.Click(Control::Command3));
-    QCOMPARE(pupil.Boxes(), QStringList());
+    QCOMPARE(Shown(pupil.Boxes()), QStringList());
     QVERIFY(!form_->isVisible());
   }
 
   void endBelowFiveQuestions() {
     Form1& form = *form_;
-    Pupil pupil(form);
+    QtPupil pupil(form);
     QVERIFY(pupil.Click(Control::Command1));
     for (int n = 1; n <= 4; ++n) {
       QVERIFY(pupil.Click(RightOption(form, n)));
@@ -274,23 +202,23 @@ class Form1RunTest : public WindowTest {
       if (n < 4) QVERIFY(pupil.Click(Control::Command4));
     }
     QVERIFY(pupil.Click(Control::Command3));
-    QCOMPARE(pupil.Boxes(), QStringList());
+    QCOMPARE(Shown(pupil.Boxes()), QStringList());
     QVERIFY(!form.isVisible());
-    QVERIFY(!form.widget(Control::Label14)->isVisible());
+    QVERIFY(!form.Widget(Control::Label14)->isVisible());
   }
 
   // A hidden or disabled button takes no click, whatever reaches it: a mouse click, Qt's click()
   // (which emits for a hidden button) or the clicked signal itself.
   void hiddenAndDisabledButtonsTakeNoClick() {
     Form1& form = *form_;
-    Pupil pupil(form);
+    QtPupil pupil(form);
     QVERIFY(pupil.Click(Control::Command1));
-    const TestState started = form.state();
-    auto* command1 = static_cast<QPushButton*>(form.widget(Control::Command1));
-    auto* command2 = static_cast<QPushButton*>(form.widget(Control::Command2));
+    const TestState started = form.State();
+    auto* command1 = static_cast<QPushButton*>(form.Widget(Control::Command1));
+    auto* command2 = static_cast<QPushButton*>(form.Widget(Control::Command2));
     QVERIFY(!command1->isVisible());
 
-    form.runtime().SetEnabled(Control::Command2, false);
+    form.Runtime().SetEnabled(Control::Command2, false);
     QVERIFY(!command2->isEnabled());
     const std::vector<BoxSeen> boxes = ClosingBoxes([&] {
       command1->click();
@@ -299,45 +227,45 @@ class Form1RunTest : public WindowTest {
       emit command2->clicked();
     });
     QVERIFY(boxes.empty());
-    QVERIFY(form.state() == started);
+    QVERIFY(form.State() == started);
 
-    form.runtime().SetEnabled(Control::Command2, true);
+    form.Runtime().SetEnabled(Control::Command2, true);
     QVERIFY(pupil.Click(Control::Command2));
-    QCOMPARE(pupil.Boxes(), QStringList{NoAnswer});
+    QCOMPARE(Shown(pupil.Boxes()), QStringList{NoAnswer});
   }
 
   void wholeTestWithTheKeyboard() {
     Form1& form = *form_;
-    Pupil pupil(form);
+    QtPupil pupil(form);
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form, ReactionMs));
-    QCOMPARE(QApplication::focusWidget(), form.widget(Control::Command1));
+    QCOMPARE(QApplication::focusWidget(), form.Widget(Control::Command1));
 
     // Tab passes labels and the frame, and the hidden buttons.
     const std::array<Control, 4> stops = {Control::Command2, Control::Command3, Control::Picture1,
                                           Control::Command1};
     for (Control stop : stops) {
       pupil.Press(Qt::Key_Tab);
-      QCOMPARE(QApplication::focusWidget(), form.widget(stop));
+      QCOMPARE(QApplication::focusWidget(), form.Widget(stop));
     }
     // Enter and Esc where no button has the focus do nothing.
     QVERIFY(pupil.TabTo(Control::Picture1));
     pupil.Press(Qt::Key_Return);
     pupil.Press(Qt::Key_Enter);
     pupil.Press(Qt::Key_Escape);
-    QCOMPARE(pupil.Boxes(), QStringList());
-    QCOMPARE(Unclocked(form.state()), TestState{});
+    QCOMPARE(Shown(pupil.Boxes()), QStringList());
+    QCOMPARE(Unclocked(form.State()), TestState{});
     QVERIFY(form.isVisible());
 
     QVERIFY(pupil.TabTo(Control::Command1));
     pupil.Press(Qt::Key_Space);
-    QCOMPARE(form.state().StartCount, 1);
+    QCOMPARE(form.State().StartCount, 1);
 
     for (int n = 1; n <= 5; ++n) {
       QVERIFY(pupil.SelectWithKeys(RightOption(form, n)));
       pupil.Press(Qt::Key_Return);
       pupil.Press(Qt::Key_Escape);
-      QCOMPARE(pupil.Boxes(), QStringList());
+      QCOMPARE(Shown(pupil.Boxes()), QStringList());
       QVERIFY(pupil.TabTo(Control::Command2));
       pupil.Press(Qt::Key_Return);
       QCOMPARE(form.Caption(Control::Label7), std::string(expected::AnswerAccepted));
@@ -348,7 +276,7 @@ class Form1RunTest : public WindowTest {
     }
     QVERIFY(pupil.TabTo(Control::Command3));
     pupil.Press(Qt::Key_Return);
-    QCOMPARE(pupil.Boxes(), QStringList{ShowTheTeacher});
+    QCOMPARE(Shown(pupil.Boxes()), QStringList{ShowTheTeacher});
     QCOMPARE(form.Caption(Control::Label14), std::string(expected::GradeText(5)));
     // A window manager gives the window the keyboard back from the closed box; here is none.
     form.activateWindow();
@@ -361,10 +289,10 @@ class Form1RunTest : public WindowTest {
   void screenshots() {
     Form1& form = *form_;
     const auto face = [&](Control button) {
-      const QRect place = form.widget(button)->geometry();
+      const QRect place = form.Widget(button)->geometry();
       return QPoint(place.left() + 8, place.center().y());
     };
-    const QRect picture = form.widget(Control::Picture1)->geometry();
+    const QRect picture = form.Widget(Control::Picture1)->geometry();
     QImage shot;
     QTRY_VERIFY_WITH_TIMEOUT(
         (shot = Screenshot(form, "open")).pixelColor(face(Control::Command2)) ==
@@ -376,11 +304,11 @@ class Form1RunTest : public WindowTest {
     QCOMPARE(shot.pixelColor(face(Control::Command3)), FaceOf(Control::Command3));
     QCOMPARE(shot.pixelColor(picture.topLeft() + QPoint(10, 10)), Color(expected::TitleBackground));
     QVERIFY(PixelsOf(shot, picture, Color(expected::TitleLettering)) > 500);
-    QVERIFY(PixelsOf(shot, form.widget(Control::Label15)->geometry(), InkOf(Control::Label15)) >
+    QVERIFY(PixelsOf(shot, form.Widget(Control::Label15)->geometry(), InkOf(Control::Label15)) >
             50);
-    QVERIFY(PixelsOf(shot, form.widget(Control::Label12)->geometry(), InkOf(Control::Label12)) > 2);
+    QVERIFY(PixelsOf(shot, form.Widget(Control::Label12)->geometry(), InkOf(Control::Label12)) > 2);
 
-    Pupil pupil(form);
+    QtPupil pupil(form);
     QVERIFY(pupil.Click(Control::Command1));
     QVERIFY(pupil.Click(RightOption(form, 1)));
     QVERIFY(pupil.Click(Control::Command2));
@@ -388,17 +316,17 @@ class Form1RunTest : public WindowTest {
         (shot = Screenshot(form, "started")).pixelColor(face(Control::Command4)) ==
             FaceOf(Control::Command4),
         ReactionMs);
-    const QRect frame = form.widget(Control::Frame1)->geometry();
+    const QRect frame = form.Widget(Control::Frame1)->geometry();
     QVERIFY(PixelsOf(shot, picture, Color(expected::TitleBackground)) == 0);
     QCOMPARE(shot.pixelColor(frame.right() - 10, frame.bottom() - 10), LightGreen);
     QVERIFY(PixelsOf(shot, frame.adjusted(0, 0, 0, -frame.height() + 20), InkOf(Control::Frame1)) >
             50);
     for (Control option : expected::Options) {
-      const QRect row = form.widget(option)->geometry().translated(frame.topLeft());
+      const QRect row = form.Widget(option)->geometry().translated(frame.topLeft());
       QVERIFY2(PixelsOf(shot, row, InkOf(option)) > 10, NameTag(option));
     }
-    QVERIFY(PixelsOf(shot, form.widget(Control::Label1)->geometry(), InkOf(Control::Label1)) > 50);
-    QVERIFY(PixelsOf(shot, form.widget(Control::Label7)->geometry(), InkOf(Control::Label7)) > 20);
+    QVERIFY(PixelsOf(shot, form.Widget(Control::Label1)->geometry(), InkOf(Control::Label1)) > 50);
+    QVERIFY(PixelsOf(shot, form.Widget(Control::Label7)->geometry(), InkOf(Control::Label7)) > 20);
   }
 };
 

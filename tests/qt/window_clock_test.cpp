@@ -33,8 +33,8 @@ class ClockTest : public QObject {
       seen.push_back(ticks::Clock::now());
       if (seen.size() == ticks::Watched) loop.quit();
     });
-    form.runtime().SetEnabled(Control::Timer1, false);
-    const int before = form.state().ElapsedSeconds;
+    form.Runtime().SetEnabled(Control::Timer1, false);
+    const int before = form.State().ElapsedSeconds;
     // Enabled just past a half second of the monotonic clock, which Qt's timers read too: a
     // coarse timer, which Qt lets fire 5 % early to wake with others, would pull its ticks back
     // to the half second.
@@ -43,7 +43,7 @@ class ClockTest : public QObject {
         ticks::Clock::time_point((ticks::Clock::now().time_since_epoch() / half + 1) * half) +
         std::chrono::milliseconds(30));
     const ticks::Clock::time_point from = ticks::Clock::now();
-    form.runtime().SetEnabled(Control::Timer1, true);
+    form.Runtime().SetEnabled(Control::Timer1, true);
     const ticks::Clock::time_point to = ticks::Clock::now();
     QTimer patience;
     patience.setSingleShot(true);
@@ -55,7 +55,7 @@ class ClockTest : public QObject {
     QVERIFY2(fault.empty(), fault.c_str());
     qInfo("%s", ticks::Describe(from, seen).c_str());
     const int elapsed = before + ticks::Watched;
-    QCOMPARE(form.state().ElapsedSeconds, elapsed);
+    QCOMPARE(form.State().ElapsedSeconds, elapsed);
     QCOMPARE(form.Caption(Control::Label11), std::to_string(elapsed / 60));
     QCOMPARE(form.Caption(Control::Label13), std::to_string(elapsed % 60));
   }
@@ -65,4 +65,4 @@ class ClockTest : public QObject {
 };
 
 QTEST_MAIN(ClockTest)
-#include "clock_test.moc"
+#include "window_clock_test.moc"
