@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const {
-  expected, pageUrl, launch, open, box, caption, questionShown,
+  expected, launch, open, box, caption, questionShown,
 } = require('./page.js');
 
 const out = path.join(process.env.SCREENSHOTS, 'viewports');

@@ -5,7 +5,7 @@
 // program's strings, Asyncify suspends it. Within the library each $name of it is called as name
 // and each C function as _name: the checker (eslint) knows them from the second list.
 /* global mergeInto, LibraryManager, UTF8ToString, Asyncify */
-/* global webControl, webTimer, webEvents, webTake, webBox, webBoxListen */
+/* global webControl, webTimer, webEvents, webTake, webBox, webBoxPlace, webBoxListen */
 /* global _web_tick, _web_click, _web_stop_timer */
 mergeInto(LibraryManager.library, {
   $webControl: function (id) {
