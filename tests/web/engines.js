@@ -119,7 +119,11 @@ async function webkit() {
       .press().release().perform(),
     press: (key) => driver.actions().keyDown(keys[key] || key).keyUp(keys[key] || key).perform(),
     focus: (selector) => driver.executeScript('document.querySelector(arguments[0]).focus()', selector),
-    screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64')),
+    // After two frames: WebKitGTK's shot can be of the frame before the last change.
+    screenshot: async (file) => {
+      await driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
+      fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64'));
+    },
     viewport,
     goto: (url) => driver.get(url),
     close: async () => {
