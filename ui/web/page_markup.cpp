@@ -6,6 +6,7 @@
 // usage: page_markup TEMPLATE OUTPUT
 // The template's @TITLE@, @CONTROLS@ (CSS rules) and @WINDOW@ (markup) are filled in.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form1_layout.h"
 #include "form1_rules.h"
@@ -67,8 +69,11 @@ std::string_view AlignmentOf(Alignment alignment) {
 // The rules that place and paint each control, and the window itself.
 std::string ControlRules() {
   std::ostringstream css;
-  css << "#Form1{left:" << Px(Form1ScreenLeft) << ";top:" << Px(Form1ScreenTop)
-      << ";width:" << Px(Form1ClientWidth) << ";height:" << Px(Form1ClientHeight)
+  // At its screen place where the page has room, moved up and left only as far as it must where
+  // it has not; a pixel is left for its frame.
+  css << "#Form1{left:clamp(1px,100% - " << Px(Form1ClientWidth) << " - 1px," << Px(Form1ScreenLeft)
+      << ");top:clamp(1px,100% - " << Px(Form1ClientHeight) << " - 1px," << Px(Form1ScreenTop)
+      << ");width:" << Px(Form1ClientWidth) << ";height:" << Px(Form1ClientHeight)
       << ";background-color:" << Colour(Form1BackColor) << "}\n";
   std::map<Control, int> layer;
   for (Control container : {Control::Form1, Control::Frame1}) {
@@ -83,8 +88,9 @@ std::string ControlRules() {
     if (!row.font.family.empty()) {
       css << ";font-size:" << form1::FontPixels(row.font.points, 96)
           << "px;font-weight:" << (row.font.bold ? 700 : 400);
-      // The system's colour for control text where the table names none.
-      css << ";color:" << (row.textColor ? Colour(*row.textColor) : "ButtonText");
+      // The desktop's black for control text where the table names none: a system colour is
+      // grey in some browsers.
+      css << ";color:" << Colour(row.textColor.value_or(Rgb{0, 0, 0}));
     }
     if (row.background) css << ";background-color:" << Colour(*row.background);
     if (row.alignment != Alignment::None) css << ";text-align:" << AlignmentOf(row.alignment);
@@ -93,28 +99,12 @@ std::string ControlRules() {
   return css.str();
 }
 
-// The tab stops in order, numbered from 1: the four options share theirs, as one radio group.
-std::map<Control, int> TabIndexes() {
-  std::map<Control, int> indexes;
-  int index = 1;
-  for (const std::vector<Control>& stop : form1::TabStops()) {
-    for (Control control : stop) indexes[control] = index;
-    ++index;
-  }
-  return indexes;
-}
-
-std::string Element(const ControlRow& row, const std::map<Control, int>& tabIndexes,
-                    const std::string& children) {
+std::string Element(const ControlRow& row, const std::string& children) {
   std::string attributes = " id=\"" + NameOf(row.control) + '"';
   if (!row.shown) attributes += " hidden";
   if (const form1::Spoken* spoken = form1::SpokenOf(row.control);
       spoken != nullptr && !spoken->description.empty()) {
     attributes += " aria-description=\"" + Escaped(spoken->description) + '"';
-  }
-  std::string stop;
-  if (const auto found = tabIndexes.find(row.control); found != tabIndexes.end()) {
-    stop = " tabindex=\"" + std::to_string(found->second) + '"';
   }
   const std::string caption = Escaped(row.caption);
   switch (row.kind) {
@@ -125,25 +115,30 @@ std::string Element(const ControlRow& row, const std::map<Control, int>& tabInde
              children + "</fieldset>";
     case Kind::OptionButton:
       // The tab stop is the radio button, inside the label that holds its caption.
-      return "<label class=\"option\"" + attributes + "><input type=\"radio\" name=\"answer\"" +
-             stop + "><span>" + caption + "</span></label>";
+      return "<label class=\"option\"" + attributes +
+             "><input type=\"radio\" name=\"answer\"><span>" + caption + "</span></label>";
     case Kind::CommandButton:
-      return "<button type=\"button\" class=\"command\"" + attributes + stop + '>' + caption +
-             "</button>";
+      return "<button type=\"button\" class=\"command\"" + attributes + '>' + caption + "</button>";
     case Kind::PictureBox:
-      return "<img class=\"picture\"" + attributes + stop + " src=\"@TITLE_PICTURE@\" alt=\"" +
-             Escaped(TitlePictureText) + "\">";
+      // A tab stop, as every control but the labels and the frame is.
+      return "<img class=\"picture\"" + attributes +
+             " tabindex=\"0\" src=\"@TITLE_PICTURE@\" alt=\"" + Escaped(TitlePictureText) + "\">";
   }
   return {};
 }
 
-// The controls of a container in the table's order, each with its own children inside it.
-std::string ChildrenOf(Control container, const std::map<Control, int>& tabIndexes) {
-  std::string markup;
+// The controls of a container in their tab order, each with its own children inside it: the
+// page's order is the Tab key's, and a screen reader's.
+std::string ChildrenOf(Control container) {
+  std::vector<const ControlRow*> rows;
   for (const ControlRow& row : Form1Controls) {
-    if (row.container != container) continue;
-    markup += Element(row, tabIndexes, ChildrenOf(row.control, tabIndexes)) + '\n';
+    if (row.container == container) rows.push_back(&row);
   }
+  std::stable_sort(rows.begin(), rows.end(), [](const ControlRow* a, const ControlRow* b) {
+    return a->tabIndex < b->tabIndex;
+  });
+  std::string markup;
+  for (const ControlRow* row : rows) markup += Element(*row, ChildrenOf(row->control)) + '\n';
   return markup;
 }
 
@@ -151,8 +146,11 @@ std::string WindowMarkup() {
   // Drawn at once, but inert until the program has started: a click or key before then checks no
   // option and focuses no button behind the program's back, and a screen reader is not offered
   // controls that do nothing yet (aria-busy alone only asks it to wait for the changes).
+  // Its caption, which the desktop shows in the title bar, as the page's heading for a screen
+  // reader.
   return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) +
-         "\" aria-busy=\"true\" inert>\n" + ChildrenOf(Control::Form1, TabIndexes()) + "</main>";
+         "\" aria-busy=\"true\" inert>\n<h1 class=\"unseen\">" + Escaped(Form1Caption) + "</h1>\n" +
+         ChildrenOf(Control::Form1) + "</main>";
 }
 
 void Replace(std::string& text, std::string_view placeholder, const std::string& by) {
