@@ -57,11 +57,11 @@ class Form1 final {
     int top;
     Rgb background;
     HBRUSH brush;
+    WNDPROC original = nullptr;  // the class's procedure, where ControlProc took its place
   };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR, DWORD_PTR form);
+  static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   ControlWindow* Find(HWND window);
   ControlWindow& At(Control control) { return controls_.at(static_cast<std::size_t>(control)); }
