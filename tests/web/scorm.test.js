@@ -24,8 +24,8 @@ test.before(async () => {
   browser = await launch();
 });
 test.after(async () => {
-  await browser.close();
   end();
+  await browser.close();
 });
 
 // A player opened in a context of its own, its content started; `messages` holds everything

@@ -21,8 +21,8 @@ test.before(async () => {
   console.log(`${page.name} ${page.version}`);
 });
 test.after(async () => {
-  if (page) await page.close();
   end();
+  if (page) await page.close();
 });
 
 const pause = (ms) => new Promise((resume) => { setTimeout(resume, ms); });
