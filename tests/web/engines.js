@@ -79,10 +79,15 @@ async function webkit() {
   const server = spawn(process.env.WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`],
     { env: environment, stdio: 'ignore' });
   let driver;
-  const end = () => {
+  const exited = (child) => (child.exitCode !== null || child.signalCode !== null ? Promise.resolve()
+    : new Promise((done) => { child.once('exit', done); }));
+  // The home goes once the driver and the display have: what the browser started there (its
+  // session bus) may still be writing for a moment.
+  const end = async () => {
     server.kill();
     xvfb.kill();
-    fs.rmSync(home, { recursive: true, force: true });
+    await Promise.all([exited(server), exited(xvfb)]);
+    fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 50 });
   };
   try {
     await listening(port);
@@ -91,7 +96,7 @@ async function webkit() {
       'webkitgtk:browserOptions': { binary: MiniBrowser, args: ['--automation'] },
     }).build();
   } catch (error) {
-    end();
+    await end();
     throw error;
   }
   const keys = { Enter: Key.ENTER, Space: ' ', Escape: Key.ESCAPE, Tab: Key.TAB, ArrowDown: Key.ARROW_DOWN };
@@ -130,7 +135,7 @@ async function webkit() {
       try {
         await driver.quit();
       } finally {
-        end();
+        await end();
       }
     },
   };
