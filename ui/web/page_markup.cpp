@@ -1,17 +1,20 @@
-// Writes Form1 into the page at build time: every control an element at its place, with its
+// Writes Form1's part of the page at build time: every control an element at its place, with its
 // caption, font, colours, alignment, visibility, stacking and tab stop, and what a screen reader is
 // told of it. So the browser draws the whole window before the program has started, and the
 // program only changes what the engine sets.
 //
-// usage: page_markup TEMPLATE OUTPUT
-// The template's @TITLE@, @CONTROLS@ (CSS rules) and @WINDOW@ (markup) are filled in.
+// usage: page_markup TITLE_PICTURE FOLDER
+// Writes into FOLDER, for assemble.py to put into the page: title.txt (the window's caption),
+// controls.css (the rules that place and paint each control and the window) and window.html (the
+// window's markup, with the title picture, a GIF, inside it).
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -41,6 +44,22 @@ std::string Escaped(std::string_view text) {
     }
   }
   return escaped;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr std::string_view Digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+    unsigned group = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+    }
+    for (std::size_t i = 0; i < 4; ++i)
+      text += i <= count ? Digits[group >> (18 - 6 * i) & 63] : '=';
+  }
+  return text;
 }
 
 std::string Px(int twips) { return std::to_string(form1::Pixels(twips, 96)) + "px"; }
@@ -104,8 +123,13 @@ std::map<Control, int> TabIndexes() {
   return indexes;
 }
 
-std::string Element(const ControlRow& row, const std::map<Control, int>& tabIndexes,
-                    const std::string& children) {
+// What the page's elements are made of beside the layout table.
+struct Sources {
+  std::map<Control, int> tabIndexes;
+  std::string titlePicture;  // a data URI
+};
+
+std::string Element(const ControlRow& row, const Sources& sources, const std::string& children) {
   std::string attributes = " id=\"" + NameOf(row.control) + '"';
   if (!row.shown) attributes += " hidden";
   if (const form1::Spoken* spoken = form1::SpokenOf(row.control);
@@ -113,7 +137,7 @@ std::string Element(const ControlRow& row, const std::map<Control, int>& tabInde
     attributes += " aria-description=\"" + Escaped(spoken->description) + '"';
   }
   std::string stop;
-  if (const auto found = tabIndexes.find(row.control); found != tabIndexes.end()) {
+  if (const auto found = sources.tabIndexes.find(row.control); found != sources.tabIndexes.end()) {
     stop = " tabindex=\"" + std::to_string(found->second) + '"';
   }
   const std::string caption = Escaped(row.caption);
@@ -131,51 +155,53 @@ std::string Element(const ControlRow& row, const std::map<Control, int>& tabInde
       return "<button type=\"button\" class=\"command\"" + attributes + stop + '>' + caption +
              "</button>";
     case Kind::PictureBox:
-      return "<img class=\"picture\"" + attributes + stop + " src=\"@TITLE_PICTURE@\" alt=\"" +
-             Escaped(TitlePictureText) + "\">";
+      return "<img class=\"picture\"" + attributes + stop + " src=\"" + sources.titlePicture +
+             "\" alt=\"" + Escaped(TitlePictureText) + "\">";
   }
   return {};
 }
 
 // The controls of a container in the table's order, each with its own children inside it.
-std::string ChildrenOf(Control container, const std::map<Control, int>& tabIndexes) {
+std::string ChildrenOf(Control container, const Sources& sources) {
   std::string markup;
   for (const ControlRow& row : Form1Controls) {
     if (row.container != container) continue;
-    markup += Element(row, tabIndexes, ChildrenOf(row.control, tabIndexes)) + '\n';
+    markup += Element(row, sources, ChildrenOf(row.control, sources)) + '\n';
   }
   return markup;
 }
 
-std::string WindowMarkup() {
+std::string WindowMarkup(const Sources& sources) {
   // Drawn at once, but inert until the program has started: a click or key before then checks no
   // option and focuses no button behind the program's back, and a screen reader is not offered
   // controls that do nothing yet (aria-busy alone only asks it to wait for the changes).
   return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) +
-         "\" aria-busy=\"true\" inert>\n" + ChildrenOf(Control::Form1, TabIndexes()) + "</main>";
+         "\" aria-busy=\"true\" inert>\n" + ChildrenOf(Control::Form1, sources) + "</main>";
 }
 
-void Replace(std::string& text, std::string_view placeholder, const std::string& by) {
-  const std::size_t at = text.find(placeholder);
-  if (at == std::string::npos) throw std::runtime_error("no " + std::string(placeholder));
-  text.replace(at, placeholder.size(), by);
+bool Write(const std::string& path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  return static_cast<bool>(file);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   if (argc != 3) {
-    std::cerr << "usage: page_markup TEMPLATE OUTPUT\n";
+    std::cerr << "usage: page_markup TITLE_PICTURE FOLDER\n";
     return 2;
   }
-  std::ifstream input(argv[1]);
-  std::stringstream page;
-  page << input.rdbuf();
-  std::string text = page.str();
-  Replace(text, "@TITLE@", Escaped(Form1Caption));
-  Replace(text, "@CONTROLS@", ControlRules());
-  Replace(text, "@WINDOW@", WindowMarkup());
-  std::ofstream output(argv[2]);
-  output << text;
-  return output && input ? 0 : 1;
+  std::ifstream picture(argv[1], std::ios::binary);
+  const std::string gif{std::istreambuf_iterator<char>(picture), {}};
+  if (!picture || gif.empty()) {
+    std::cerr << "page_markup: cannot read " << argv[1] << '\n';
+    return 1;
+  }
+  const Sources sources{TabIndexes(), "data:image/gif;base64," + Base64(gif)};
+  const std::string folder = std::string(argv[2]) + '/';
+  const bool written = Write(folder + "title.txt", Escaped(Form1Caption)) &&
+                       Write(folder + "controls.css", ControlRules()) &&
+                       Write(folder + "window.html", WindowMarkup(sources));
+  return written ? 0 : 1;
 }
