@@ -26,6 +26,10 @@ void web_message_box(const char* prompt, std::size_t length, int information, co
 void web_announce(const char* text, std::size_t length);
 void web_close_window();
 void web_ready(const char* focus);
+// scorm.js: the learning platform that launched the page, where one did.
+void web_report_start();
+void web_report_grade(int reached, int wrong);
+void web_report_end();
 }
 
 namespace webui {
@@ -82,13 +86,21 @@ class PageDrawing final : public form1::WindowDrawing {
   }
 
   void ShowMessageBox(std::string_view prompt, MsgBoxStyle style, std::string_view title) override {
+    // The one box of a graded test: its grade is given, and goes to the platform before the
+    // pupil sees it.
+    if (const TestState& state = page->State(); state.ExitPressCount == 1) {
+      web_report_grade(state.QuestionNumber, state.ErrorCount);
+    }
     web_message_box(prompt.data(), prompt.size(), style == MsgBoxStyle::Information,
                     std::string(title).c_str());
   }
 
   void Announce(std::string_view text) override { web_announce(text.data(), text.size()); }
 
-  void CloseWindow() override { web_close_window(); }
+  void CloseWindow() override {
+    web_report_end();
+    web_close_window();
+  }
 };
 
 PageDrawing drawing;
@@ -102,6 +114,7 @@ Form1::Form1(RandomSource& random) : runtime_(drawing, random) {
       web_listen(NameOf(row.control).c_str(), static_cast<int>(row.control));
     }
   }
+  web_report_start();
   web_start_timer(Timer1Interval);
   web_ready(NameOf(Control::Command1).c_str());
 }

@@ -1,0 +1,381 @@
+'use strict';
+// The SCORM 1.2 package under a real run-time: scorm-again as the learning platform, in a player
+// page (scorm_host.html) served on the loopback with the package unpacked beside it and launched by
+// its manifest, in the player's frame or in a window the player opens. What the platform records
+// is checked against the grade's rule; where the page cannot reach a platform it reports nothing
+// and works as it does alone.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const {
+  launch, box, closeBox, click, clickClosingBoxes, answerQuestions, gradeFor, caption,
+} = require('./page.js');
+
+const Ready = '#Form1:not([aria-busy])';
+// scorm-again's own files, each of its two versions' run-times alone.
+const runTime = path.dirname(require.resolve('scorm-again'));
+
+// The package unpacked, as a platform does on import, with the player and the run-time beside it:
+// one folder that the server serves and that a file:// player opens alike.
+const site = fs.mkdtempSync(path.join(os.tmpdir(), 'scorm-'));
+execFileSync('/usr/bin/python3', ['-m', 'zipfile', '-e', process.env.SCORM_PACKAGE, path.join(site, 'package')]);
+fs.copyFileSync(path.join(__dirname, 'scorm_host.html'), path.join(site, 'host.html'));
+fs.mkdirSync(path.join(site, 'scorm-again'));
+for (const name of ['scorm12.min.js', 'scorm2004.min.js']) {
+  fs.copyFileSync(path.join(runTime, name), path.join(site, 'scorm-again', name));
+}
+
+// The launch file, as a platform reads it: the resource of the default organization's item.
+function launchFile() {
+  const manifest = fs.readFileSync(path.join(site, 'package', 'imsmanifest.xml'), 'utf8');
+  const organization = manifest.match(/<organizations\s+default="([^"]+)"/)[1];
+  const item = manifest.match(new RegExp(`<organization\\s+identifier="${organization}"[^]*?` +
+    '<item\\s[^>]*identifierref="([^"]+)"'))[1];
+  const resource = manifest.match(new RegExp(`<resource\\s[^>]*identifier="${item}"[^>]*>`))[0];
+  return 'package/' + resource.match(/\shref="([^"]+)"/)[1];
+}
+const content = launchFile();
+
+// The platform's server: the site's files, and every commit the run-time posts, kept in order;
+// `committed(n)` resolves once there are n.
+const commits = [];
+const arrivals = new (require('node:events'))();
+const committed = (count) => new Promise((enough) => {
+  const check = () => {
+    if (commits.length < count) return;
+    arrivals.off('commit', check);
+    enough();
+  };
+  arrivals.on('commit', check);
+  check();
+});
+const server = http.createServer((request, response) => {
+  const address = new URL(request.url, 'http://127.0.0.1');
+  if (request.method === 'POST' && address.pathname === '/commit') {
+    let body = '';
+    request.on('data', (chunk) => { body += chunk; });
+    request.on('end', () => {
+      commits.push(JSON.parse(body));
+      arrivals.emit('commit');
+      response.writeHead(200, { 'Content-Type': 'application/json' })
+        .end(JSON.stringify({ result: true, errorCode: 0 }));
+    });
+    return;
+  }
+  const file = path.join(site, path.normalize(decodeURIComponent(address.pathname)));
+  if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) {
+    response.writeHead(404).end();
+    return;
+  }
+  const type = file.endsWith('.js') ? 'text/javascript' : file.endsWith('.xml') ? 'text/xml' : 'text/html';
+  response.writeHead(200, { 'Content-Type': `${type}; charset=utf-8` }).end(fs.readFileSync(file));
+});
+let origin;
+let browser;
+test.before(async () => {
+  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await launch();
+});
+test.after(async () => {
+  await browser.close();
+  server.close();
+  fs.rmSync(site, { recursive: true, force: true });
+});
+
+// A player opened in a context of its own, its content started; `messages` holds everything
+// every page of the context wrote to the console or threw.
+async function play({ version = '1.2', launch: where = 'frame', entry, initialize, sandbox, base = origin,
+  contentAt = content } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 800 } });
+  const messages = [];
+  const listen = (page) => {
+    page.on('pageerror', (error) => messages.push(`${page.url()}: ${error.message}`));
+    page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+  };
+  context.on('page', listen);
+  const query = new URLSearchParams({ version, content: contentAt, launch: where });
+  if (entry) query.set('entry', JSON.stringify(entry));
+  if (initialize) query.set('initialize', initialize);
+  const host = await context.newPage();
+  if (sandbox) {
+    await host.route(/host\.html/, async (route) => {
+      const response = await route.fetch();
+      const text = (await response.text()).replace('<iframe ', '<iframe sandbox="allow-scripts" ');
+      await route.fulfill({ response, body: text });
+    });
+  }
+  const started = Date.now();
+  await host.goto(`${base}/host.html?${query}`);
+  let window;
+  if (where === 'window') {
+    [window] = await Promise.all([context.waitForEvent('page'), host.click('#open')]);
+  } else {
+    window = await (await host.$('#content')).contentFrame();
+  }
+  await window.waitForSelector(Ready, { state: 'attached' });
+  const calls = () => host.evaluate(() => window.calls.map((call) => call.map(String)));
+  return { context, host, window, messages, calls, started };
+}
+
+// What the platform stores of the attempt: its server's last commit.
+function stored(version = '1.2') {
+  const last = commits.at(-1);
+  if (process.env.SCORM_SHOW) console.log(JSON.stringify(last));
+  const at = (name) => last[(version === '2004' ? 'cmi.' : 'cmi.core.') + name];
+  return version === '2004'
+    ? { raw: at('score.raw'), min: at('score.min'), max: at('score.max'), scaled: at('score.scaled'),
+        status: at('completion_status'), time: at('session_time') }
+    : { raw: at('score.raw'), min: at('score.min'), max: at('score.max'), status: at('lesson_status'),
+        time: at('session_time') };
+}
+
+// A session's time as seconds, from SCORM 1.2's HH:MM:SS or 2004's PT#H#M#S.
+function seconds(time) {
+  const parts = time.match(/^(\d{2,4}):(\d{2}):(\d{2})$/) || time.match(/^PT(\d+)H(\d+)M(\d+)S$/);
+  assert.ok(parts, `a session time: ${time}`);
+  return Number(parts[1]) * 3600 + Number(parts[2]) * 60 + Number(parts[3]);
+}
+
+function assertTime(time, started) {
+  const spent = seconds(time);
+  assert.ok(spent >= 0 && spent <= (Date.now() - started) / 1000 + 1, `${time} within the session`);
+}
+
+// The calls of a SCORM 1.2 session, without what the run-time answered, the times in place as
+// TIME; and each answered as a success.
+function callsOf(calls) {
+  for (const call of calls) assert.notEqual(call.at(-1), 'false', `${call} succeeded`);
+  return calls.map((call) => call.slice(0, -1).map((v, i) => (i === 2 && /time$/.test(call[1]) ? 'TIME' : v)));
+}
+
+// A first launch: the attempt is "not attempted", so its score is not asked for.
+const Entry12 = [['LMSInitialize', ''], ['LMSGetValue', 'cmi.core.lesson_status']];
+// The end of a session: at the program's end, and when the page goes (pagehide).
+const Finish12 = [['LMSSetValue', 'cmi.core.session_time', 'TIME'], ['LMSCommit', ''], ['LMSFinish', '']];
+const Leave12 = [['LMSSetValue', 'cmi.core.session_time', 'TIME'], ['LMSFinish', '']];
+const grade12 = (raw) => [['LMSSetValue', 'cmi.core.score.min', '0'], ['LMSSetValue', 'cmi.core.score.max', '100'],
+  ['LMSSetValue', 'cmi.core.score.raw', raw], ['LMSSetValue', 'cmi.core.lesson_status', 'completed'],
+  ['LMSSetValue', 'cmi.core.session_time', 'TIME'], ['LMSCommit', '']];
+
+// The grade a teacher's platform shows with the letters 5, 4, 3, 2 from 90, 75 and 50 per cent.
+function letter(raw) {
+  const percent = Number(raw);
+  return percent >= 90 ? 5 : percent >= 75 ? 4 : percent >= 50 ? 3 : 2;
+}
+
+// Starts the test and answers `reached` questions, the first `wrong` of them wrongly.
+async function answer(window, reached, wrong) {
+  assert.deepEqual(await clickClosingBoxes(window, 'Command1'), []);
+  await answerQuestions(window, reached, { wrong });
+}
+
+// Percent right, rounded to 2 decimals, as the platform should have it.
+const Runs = [
+  { reached: 10, wrong: 1, raw: '90' },
+  { reached: 9, wrong: 1, raw: '88.89' },
+  { reached: 20, wrong: 5, raw: '75' },
+  { reached: 22, wrong: 6, raw: '72.73' },
+  { reached: 6, wrong: 3, raw: '50' },
+  { reached: 22, wrong: 2, raw: '90.91' },
+  { reached: 7, wrong: 4, raw: '42.86' },
+  { reached: 5, wrong: 0, raw: '100' },
+  { reached: 5, wrong: 5, raw: '0' },
+];
+
+for (const [index, run] of Runs.entries()) {
+  const where = index === 0 ? 'window' : 'frame';
+  test(`${run.wrong} wrong of ${run.reached}, in a ${where}: the platform records ${run.raw}`, async () => {
+    const { context, window, messages, calls, started } = await play({ launch: where });
+    await answer(window, run.reached, run.wrong);
+    const committedBefore = commits.length;
+    await click(window, 'Command3');
+    // The box is open: the grade is committed already, before the pupil has read it.
+    assert.equal((await box(window)).text, 'Покажите результат учителю');
+    assert.deepEqual(callsOf(await calls()), [...Entry12, ...grade12(run.raw)]);
+    const committed = commits.slice(committedBefore);
+    assert.equal(committed.length, 1);
+    assert.equal(committed[0]['cmi.core.score.raw'], run.raw);
+    assert.equal(committed[0]['cmi.core.lesson_status'], 'completed');
+    const shown = await caption(window, 'Label14');
+    const grade = gradeFor(run.reached, run.reached - run.wrong);
+    assert.equal(shown, `Ваша оценка: ${grade}`);
+    assert.equal(letter(run.raw), grade, 'the platform\'s letter is the window\'s grade');
+
+    await closeBox(window);
+    // The end: a window the player opened closes itself, a frame shows that the test is over.
+    const ended = where === 'window' ? window.waitForEvent('close') : window.waitForSelector('#Ended:not([hidden])');
+    await click(window, 'Command3');
+    await ended;
+    assert.deepEqual(callsOf(await calls()), [...Entry12, ...grade12(run.raw), ...Finish12]);
+    const record = stored();
+    assert.deepEqual({ ...record, time: undefined },
+      { raw: run.raw, min: '0', max: '100', status: 'completed', time: undefined });
+    assertTime(record.time, started);
+    assert.deepEqual(messages, []);
+    await context.close();
+  });
+}
+
+test('an end before a grade leaves the attempt incomplete, and a later leave sends nothing more', async () => {
+  const { context, host, window, messages, calls } = await play();
+  await answer(window, 3, 1);
+  await click(window, 'Command3');
+  await window.waitForSelector('#Ended:not([hidden])');
+  const session = [...Entry12, ['LMSSetValue', 'cmi.core.lesson_status', 'incomplete'], ...Finish12];
+  assert.deepEqual(callsOf(await calls()), session);
+  assert.deepEqual([stored().raw, stored().status], ['', 'incomplete']);
+  await host.evaluate(() => new Promise((gone) => {
+    const frame = document.getElementById('content');
+    frame.onload = gone;
+    frame.src = 'about:blank';
+  }));
+  assert.deepEqual(callsOf(await calls()), session);
+  assert.deepEqual(messages, []);
+  await context.close();
+});
+
+// The browser refuses a synchronous request while a page goes: no commit then, and the
+// run-time's finish sends the attempt as a beacon.
+test('a page left in the middle of the test (pagehide) finishes the session, incomplete', async () => {
+  const { context, host, window, messages, calls, started } = await play();
+  await answer(window, 2, 0);
+  const beacon = committed(commits.length + 1);
+  await host.evaluate(() => new Promise((gone) => {
+    const frame = document.getElementById('content');
+    frame.onload = gone;
+    frame.src = 'about:blank';
+  }));
+  assert.deepEqual(callsOf(await calls()),
+    [...Entry12, ['LMSSetValue', 'cmi.core.lesson_status', 'incomplete'], ...Leave12]);
+  await beacon;
+  const record = stored();
+  assert.deepEqual([record.raw, record.status], ['', 'incomplete']);
+  assertTime(record.time, started);
+  assert.deepEqual(messages, []);
+  await context.close();
+});
+
+test('a relaunch of an attempt completed with a score leaves the first grade standing', async () => {
+  const first = await play();
+  await answer(first.window, 10, 0);
+  await clickClosingBoxes(first.window, 'Command3');
+  await click(first.window, 'Command3');
+  await first.window.waitForSelector('#Ended:not([hidden])');
+  await first.context.close();
+  const kept = stored();
+  assert.deepEqual([kept.raw, kept.status], ['100', 'completed']);
+
+  // The platform hands the same attempt to the next launch as it stored it.
+  const entry = Object.fromEntries(Object.entries(commits.at(-1))
+    .filter(([name]) => /^cmi\.core\.(lesson_status|score\.)/.test(name)));
+  const { context, window, messages, calls } = await play({ entry });
+  await answer(window, 5, 5);
+  await clickClosingBoxes(window, 'Command3');
+  assert.equal(await caption(window, 'Label14'), 'Ваша оценка: 2');
+  await click(window, 'Command3');
+  await window.waitForSelector('#Ended:not([hidden])');
+  assert.deepEqual(callsOf(await calls()), [['LMSInitialize', ''], ['LMSGetValue', 'cmi.core.lesson_status'],
+    ['LMSGetValue', 'cmi.core.score.raw'], ...Finish12]);
+  assert.deepEqual([stored().raw, stored().status], ['100', 'completed']);
+  assert.deepEqual(messages, []);
+  await context.close();
+});
+
+test('the tab closed while the grade box is open keeps the grade', async () => {
+  const { host, window, messages } = await play();
+  await answer(window, 8, 2);
+  await click(window, 'Command3');
+  assert.equal((await box(window)).text, 'Покажите результат учителю');
+  assert.deepEqual([stored().raw, stored().status], ['75', 'completed']);
+  const beacon = committed(commits.length + 1);
+  await host.close({ runBeforeUnload: false });
+  await beacon;
+  // The finish's commit holds it too.
+  const record = stored();
+  assert.deepEqual([record.raw, record.status], ['75', 'completed']);
+  assert.deepEqual(messages, []);
+});
+
+test('SCORM 2004 where only its API is found', async () => {
+  const { context, window, messages, calls, started } = await play({ version: '2004' });
+  await answer(window, 9, 1);
+  await clickClosingBoxes(window, 'Command3');
+  await click(window, 'Command3');
+  await window.waitForSelector('#Ended:not([hidden])');
+  const session = (await calls()).map((call) => call.slice(0, -1).map((v, i) => (i === 2 && /time$/.test(call[1]) ? 'TIME' : v)));
+  assert.deepEqual(session, [['Initialize', ''], ['GetValue', 'cmi.completion_status'],
+    ['SetValue', 'cmi.score.min', '0'], ['SetValue', 'cmi.score.max', '100'], ['SetValue', 'cmi.score.raw', '88.89'],
+    ['SetValue', 'cmi.score.scaled', '0.8889'], ['SetValue', 'cmi.completion_status', 'completed'],
+    ['SetValue', 'cmi.session_time', 'TIME'], ['Commit', ''],
+    ['SetValue', 'cmi.session_time', 'TIME'], ['Commit', ''], ['Terminate', '']]);
+  for (const call of await calls()) assert.notEqual(call.at(-1), 'false', `${call} succeeded`);
+  const record = stored('2004');
+  assert.deepEqual({ ...record, time: undefined },
+    { raw: '88.89', min: '0', max: '100', scaled: '0.8889', status: 'completed', time: undefined });
+  assertTime(record.time, started);
+  assert.deepEqual(messages, []);
+  await context.close();
+});
+
+test('a platform whose LMSInitialize fails hears nothing more', async () => {
+  const { context, window, messages, calls } = await play({ initialize: 'fails' });
+  await answer(window, 5, 1);
+  await clickClosingBoxes(window, 'Command3');
+  await click(window, 'Command3');
+  await window.waitForSelector('#Ended:not([hidden])');
+  assert.deepEqual(await calls(), [['LMSInitialize', '', 'false']]);
+  assert.deepEqual(messages, []);
+  await context.close();
+});
+
+// Where the page cannot reach the platform's API, or there is none, it calls nothing, and the
+// console has only what the browser says of the page anyway: that a tab it did not open stays at
+// the end, and that the box's button takes no autofocus in a frame of another origin.
+const Browsers = [/^warning: Scripts may close only the windows that were opened by them\.$/,
+  /^error: Blocked autofocusing on a <button> element in a cross-origin subframe\.$/];
+const Unreachable = [
+  { name: 'a frame of a player from file://', where: 'frame', base: 'file' },
+  { name: 'a frame of another origin', where: 'frame', other: true },
+  { name: 'a window opened by a player of another origin', where: 'window', other: true },
+  { name: 'a sandboxed frame', where: 'frame', sandbox: true },
+  { name: 'the page alone over http', alone: true },
+  { name: 'the page alone from file://', alone: true, base: 'file' },
+];
+
+for (const { name, where, base, other, sandbox, alone } of Unreachable) {
+  test(`${name}: nothing reported, nothing failed`, async () => {
+    const root = base === 'file' ? pathToFileURL(site).href : origin;
+    let context;
+    let window;
+    let messages;
+    let calls = async () => [];
+    if (alone) {
+      context = await browser.newContext();
+      window = await context.newPage();
+      messages = [];
+      window.on('pageerror', (error) => messages.push(error.message));
+      window.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+      await window.goto(`${root}/${content}`);
+      await window.waitForSelector(Ready, { state: 'attached' });
+    } else {
+      const contentAt = other ? `${origin.replace('127.0.0.1', 'localhost')}/${content}` : content;
+      ({ context, window, messages, calls } = await play({ launch: where, base: root, contentAt, sandbox }));
+    }
+    await answer(window, 6, 1);
+    assert.deepEqual((await clickClosingBoxes(window, 'Command3')).map((b) => b.text), ['Покажите результат учителю']);
+    assert.equal(await caption(window, 'Label14'), `Ваша оценка: ${gradeFor(6, 5)}`);
+    const ended = where === 'window' ? window.waitForEvent('close') : window.waitForSelector('#Ended:not([hidden])');
+    await click(window, 'Command3');
+    await ended;
+    assert.deepEqual(await calls(), []);
+    assert.deepEqual(messages.filter((m) => !Browsers.some((said) => said.test(m))), []);
+    await context.close();
+  });
+}
