@@ -32,13 +32,9 @@ QPixmap Picture(const char* path, const char* format) {
   return QPixmap::fromImage(reader.read());
 }
 
-// A family that is not installed is asked for by the font with its metrics: asked for by name (or
-// through QFontDatabase::hasFamily), fontconfig would rank every installed font first.
+// Every family of the layout is drawn by the font the program carries, loaded the same way.
 QFont Font(const FontSpec& wanted) {
-  static const QStringList installed = QFontDatabase::families();
-  const QString family = Text(wanted.family);
-  QFont font(installed.contains(family, Qt::CaseInsensitive) ? family
-                                                             : QStringLiteral("Liberation Sans"));
+  QFont font(QStringLiteral("Informatics Sans"));
   font.setPixelSize(static_cast<int>(std::lround(wanted.points * 96 / 72)));
   font.setBold(wanted.bold);
   return font;
@@ -85,6 +81,8 @@ int main(int, char* argv[]) {
   QApplication::setStyle("Windows");
   QApplication::setPalette(QApplication::style()->standardPalette());
   QApplication::setWindowIcon(Picture(":/icon48.png", "png"));
+  QFontDatabase::addApplicationFont(":/fonts/InformaticsSans-Regular.ttf");
+  QFontDatabase::addApplicationFont(":/fonts/InformaticsSans-Bold.ttf");
 
   QWidget window;
   window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -54,19 +54,19 @@ def kill(process):
     process.wait()
 
 
-def compare(name, program, floor, out_dir):
-    """Prints what differs; True when nothing does."""
+def compare(name, program, floor, out_dir, labels=("program", "floor")):
+    """Prints what differs between two shots, named by labels; True when nothing does."""
     (p_rect, p_props, p_image), (f_rect, f_props, f_image) = program, floor
-    p_image.write_png(os.path.join(out_dir, f"{name}-program.png"))
-    f_image.write_png(os.path.join(out_dir, f"{name}-floor.png"))
+    p_image.write_png(os.path.join(out_dir, f"{name}-{labels[0]}.png"))
+    f_image.write_png(os.path.join(out_dir, f"{name}-{labels[1]}.png"))
     same = True
     if p_rect != f_rect:
-        print(f"{name}: the window is at {p_rect}, the floor at {f_rect} (x, y, width, height)")
+        print(f"{name}: the {labels[0]} is at {p_rect}, the {labels[1]} at {f_rect} (x, y, width, height)")
         same = False
     if p_props != f_props:
-        lines = difflib.unified_diff(p_props.splitlines(), f_props.splitlines(), "program", "floor",
+        lines = difflib.unified_diff(p_props.splitlines(), f_props.splitlines(), *labels,
                                      lineterm="", n=0)
-        print(f"{name}: the window's properties differ:")
+        print(f"{name}: the windows' properties differ:")
         for line in lines:
             print(line if len(line) < 200 else line[:200] + " ...")
         same = False

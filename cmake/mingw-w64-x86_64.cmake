@@ -1,15 +1,4 @@
-# Cross-builds the Windows program on Debian with MinGW-w64 (the posix threads variant, whose
-# C++ standard library has std::thread and friends), and runs what it built under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# 64-bit Windows (x86-64); the tree also builds the 32-bit program (cmake/mingw-w64-i686.cmake)
+# in a tree of its own inside it.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(triplet x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
-set(CMAKE_RC_COMPILER ${triplet}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -22,7 +22,7 @@ bool AnyShown() {
   BOOL shown = FALSE;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM found) {
+      [](HWND window, LPARAM found) WINAPI -> BOOL {
         if (!IsWindowVisible(window)) return TRUE;
         *reinterpret_cast<BOOL*>(found) = TRUE;
         return FALSE;

@@ -1,9 +1,12 @@
 ; The Windows installer, for a school's admin: one per-machine install under Program Files, a Start
 ; menu shortcut for every user, an entry in Apps & features; /S installs and removes silently, and
-; a newer installer replaces an older install in place. makensis defines EXE, ICON, VERSION,
-; VERSION4 (four numbers), PUBLISHER and OUTFILE (packaging/windows/CMakeLists.txt).
+; a newer installer replaces an older install in place. One 32-bit installer for 32-bit and 64-bit
+; Windows, which installs the program of the Windows it runs on. makensis defines EXE32 and EXE64
+; (the two programs), ICON, VERSION, VERSION4 (four numbers), PUBLISHER and OUTFILE
+; (packaging/windows/CMakeLists.txt); without EXE64, the installer is one of the 32-bit program
+; alone, for every Windows, as the tests' earlier install of the other kind.
 Unicode true
-Target amd64-unicode
+Target x86-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestSupportedOS all
@@ -14,6 +17,7 @@ SetDateSave off
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include x64.nsh
 
 !define PRODUCT "Тест: единицы измерения информации"
 ; A colon cannot be part of a Windows file name.
@@ -22,9 +26,12 @@ SetDateSave off
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\Information Units Test"
-; Where an earlier version went, the newer one goes too.
-InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+; No InstallDir: .onInit chooses the folder where /D= has not.
+
+; "64" where this is a 64-bit Windows and the installer carries the 64-bit program: that program,
+; the 64-bit Program Files and the 64-bit registry. A 32-bit program sees the 32-bit ones unless
+; it asks (SetRegView 64), and on a 32-bit Windows, which has no other, asking writes nothing.
+Var Bits
 
 VIProductVersion ${VERSION4}
 VIFileVersion ${VERSION4}
@@ -54,7 +61,13 @@ VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
     Quit
   ${EndIf}
   SetShellVarContext all
-  SetRegView 64
+  StrCpy $Bits 32
+!ifdef EXE64
+  ${If} ${RunningX64}
+    StrCpy $Bits 64
+    SetRegView 64
+  ${EndIf}
+!endif
 !macroend
 
 ; Windows can neither replace nor delete a program that runs, and a pupil may have left it open:
@@ -77,6 +90,24 @@ VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 
 Function .onInit
   !insertmacro RequireAdmin
+  ; Where an earlier version went, the newer one goes too: also one of the other kind, which a
+  ; 64-bit Windows keeps in the other registry view.
+  ${If} $INSTDIR == ""
+    ReadRegStr $INSTDIR HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${EndIf}
+  ${If} $INSTDIR == ""
+  ${AndIf} $Bits == 64
+    SetRegView 32
+    ReadRegStr $INSTDIR HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    SetRegView 64
+  ${EndIf}
+  ${If} $INSTDIR == ""
+    ${If} $Bits == 64
+      StrCpy $INSTDIR "$PROGRAMFILES64\Information Units Test"
+    ${Else}
+      StrCpy $INSTDIR "$PROGRAMFILES\Information Units Test"
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -86,7 +117,19 @@ FunctionEnd
 Section
   !insertmacro RequireProgramClosed
   SetOutPath "$INSTDIR"
-  File "/oname=informatics-test.exe" "${EXE}"
+!ifdef EXE64
+  ${If} $Bits == 64
+    File "/oname=informatics-test.exe" "${EXE64}"
+    ; An install of the 32-bit program replaced in place: its entry goes, this one takes its place.
+    SetRegView 32
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    SetRegView 64
+  ${Else}
+    File "/oname=informatics-test.exe" "${EXE32}"
+  ${EndIf}
+!else
+  File "/oname=informatics-test.exe" "${EXE32}"
+!endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\informatics-test.exe" "" \
     "$INSTDIR\informatics-test.exe" 0 SW_SHOWNORMAL "" "Тест по информатике: единицы измерения информации"

@@ -338,7 +338,7 @@ TEST(Check, EveryQuestionIsRightAtItsOwnSlotOnly) {
       if (other != id) candidates.push_back(other);
     }
     for (int slot = 1; slot <= 4; ++slot) {
-      SCOPED_TRACE("QuestionId " + std::to_string(id) + ", slot " + std::to_string(slot));
+      SCOPED_TRACE(testing::Message() << "QuestionId " << id << ", slot " << slot);
       RecordingForm form;
       const TestState& state = form.State();
       Start(form, candidates, 130);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(QuestionBank, HoldsEveryTextExactly) {
   for (int id = 1; id <= QuestionCount; ++id) {
-    SCOPED_TRACE("QuestionId " + std::to_string(id));
+    SCOPED_TRACE(testing::Message() << "QuestionId " << id);
     const expected::Question& expected = expected::Bank()[static_cast<std::size_t>(id - 1)];
     const QuestionEntry& entry = QuestionBank[static_cast<std::size_t>(id - 1)];
     EXPECT_EQ(entry.QuestionText, expected.questionText);
@@ -83,7 +83,7 @@ TEST(QuestionBank, RefusesIdsOutsideItsTable) {
 // Every question puts exactly its texts on the window, in the order Label1, Option1 to Option4.
 TEST(QuestionBank, EveryQuestionIsPresentedAsWritten) {
   for (int id = 1; id <= QuestionCount; ++id) {
-    SCOPED_TRACE("QuestionId " + std::to_string(id));
+    SCOPED_TRACE(testing::Message() << "QuestionId " << id);
     TestState state;
     state.QuestionNumber = 7;
     state.QuestionOrder[7] = static_cast<std::uint8_t>(id);

@@ -6,22 +6,33 @@
 # newer installer replaces the install in place, also where the admin chose another folder; the
 # silent removal that the entry names has removed the install when it returns, and it and
 # uninstall.exe /S leave no file and no registry value of it behind once Windows starts again.
-# Usage: installer-wine.sh WINDOWS_VERSION SETUP VERSION NEWER_SETUP NEWER_VERSION EXE
-#   WINDOWS_VERSION: what Wine reports (win7, win10)
+# Given an install of the other kind (the 32-bit program on a 64-bit Windows, in its Program Files
+# and registry view), the newer installer replaces that in place too, with the program of this
+# Windows and one entry.
+# Usage: installer-wine.sh WINDOWS_VERSION BITS SETUP VERSION NEWER_SETUP NEWER_VERSION EXE
+#                          [OTHER_SETUP OTHER_EXE]
+#   WINDOWS_VERSION: what Wine reports (win7, win10); BITS: 64 or 32, the Windows's kind; EXE: the
+#   program that the installers install there; OTHER_SETUP: an installer (of VERSION) that installs
+#   OTHER_EXE, of the other kind
 set -euo pipefail
 windows_version=$1
-setup=$(readlink -f "$2")
-version=$3
-newer_setup=$(readlink -f "$4")
-newer_version=$5
-exe=$(readlink -f "$6")
+bits=$2
+setup=$(readlink -f "$3")
+version=$4
+newer_setup=$(readlink -f "$5")
+newer_version=$6
+exe=$(readlink -f "$7")
+other_setup=${8:+$(readlink -f "$8")}
+other_exe=${9:+$(readlink -f "$9")}
 here=$(dirname "$(readlink -f "$0")")
 wine_prefix=$here/../win32/wine-prefix
-wine64=/usr/lib/wine/wine64
+wine_loader=$here/../win32/wine-loader
 title=' Единицы измерения информации. Количество информации. Тест 2'
 name='Тест: единицы измерения информации'
 shortcut_name='Тест — единицы измерения информации.lnk'
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\InformationUnitsTest'
+# Where a 64-bit Windows keeps the 32-bit programs' keys.
+key32='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\InformationUnitsTest'
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
@@ -32,10 +43,17 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$wine_prefix" make "$work/prefix.path" "$windows_version"
+kind=()
+[ "$bits" = 64 ] || kind=(32-bit)
+"$wine_prefix" make "$work/prefix.path" "$windows_version" "${kind[@]}"
 prefix=$(cat "$work/prefix.path")
 # Only the Windows programs get WINEPREFIX: wine-prefix remove ends every process that has it.
-wine() { WINEPREFIX=$prefix WINEDEBUG=-all "$wine64" "$@"; }
+# Each with the loader of its kind, found by its file where it is one of the prefix.
+wine() {
+  local program=$1
+  [[ $program != [A-Z]:\\* ]] || program=$(unix_path "$program")
+  WINEPREFIX=$prefix WINEDEBUG=-all "$(WINEPREFIX=$prefix "$wine_loader" "$program")" "$@"
+}
 wineserver() { WINEPREFIX=$prefix /usr/lib/wine/wineserver "$@"; }
 drive_c=$prefix/drive_c
 default_dir='C:\Program Files\Information Units Test'
@@ -84,6 +102,9 @@ value() { sed -n "s/^$1=//p" "$work/entry.txt"; }
 unix_path() { local path=${1#C:\\}; echo "$drive_c/${path//\\//}"; }
 # The same as find names it in drive_c.
 unix_rel() { local path=${1#C:\\}; echo "./${path//\\//}"; }
+# The same as an extended regular expression.
+# shellcheck disable=SC2016  # sed's pattern, not the shell's
+rel_pattern() { unix_rel "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g'; }
 install() {  # SETUP VERSION FOLDER [INSTALLER ARGUMENTS...]: FOLDER is where it must be
   local setup=$1 version=$2 dir=$3
   shift 3
@@ -185,10 +206,10 @@ remove() {  # quiet|plain FOLDER
       [ ! -e "$(unix_path "$dir")/informatics-test.exe" ] || fail "the program is still there when the removal returns"
       [ ! -e "$shortcut" ] || fail "the shortcut is still there when the removal returns"
       export_key "$key" >/dev/null && fail "the Apps & features entry is still there when the removal returns"
-      running="\\$(unix_rel "$dir")(/uninstall\\.exe)?" ;;
+      running="$(rel_pattern "$dir")(/uninstall\\.exe)?" ;;
     plain)
       wine "$dir\uninstall.exe" /S || fail "uninstall.exe /S ended with status $?"
-      running="\\$(unix_rel "$dir")(/uninstall\\.exe)?|\\./users/[^/]+/Temp/~nsu[^/]*\\.tmp(/Un\\.exe)?" ;;
+      running="$(rel_pattern "$dir")(/uninstall\\.exe)?|\\./users/[^/]+/Temp/~nsu[^/]*\\.tmp(/Un\\.exe)?" ;;
   esac
   wineserver -w
   (cd "$drive_c" && find . | LC_ALL=C sort) >"$work/removed.files"
@@ -210,6 +231,15 @@ remove() {  # quiet|plain FOLDER
 
 newer_over_older "$default_dir"
 remove quiet "$default_dir"
+
+if [ -n "$other_setup" ]; then
+  other_dir='C:\Program Files (x86)\Information Units Test'
+  exe=$other_exe key=$key32 install "$other_setup" "$version" "$other_dir"
+  newer_over_older "$other_dir"
+  export_key "$key32" >/dev/null && fail "the other kind's entry is still there after the newer install"
+  echo "the newer installer replaced the install of the other kind in place, with one entry"
+  remove quiet "$other_dir"
+fi
 
 # /D= takes no quotes, and Wine quotes an argument with a space: a folder name without one.
 chosen_dir='C:\Информатика'

@@ -1,7 +1,6 @@
 // Form1 as it opens, and the promises of each toolkit operation, on the real widgets.
 
 #include <QButtonGroup>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -26,10 +25,9 @@ using qtui::Form1;
 
 namespace {
 
-// A missing family is drawn by the metric-compatible one; DejaVu Sans is too wide for the captions.
-QString DrawingFamily(std::string_view family) {
-  return QFontDatabase::hasFamily(Text(family)) ? Text(family) : QString("Liberation Sans");
-}
+// Every family is drawn by the font the program carries (Liberation Sans, renamed), never by the
+// machine's: DejaVu Sans, where Liberation is missing, is too wide for the captions.
+const QString DrawingFamily = "Informatics Sans";
 
 QString CaptionShown(QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
@@ -91,8 +89,7 @@ class Form1OpenTest : public WindowTest {
       QVERIFY2(CaptionAgrees(look, Text(form.Caption(look.control)), elapsed), name);
 
       const QFontInfo font(widget->font());
-      QVERIFY2(font.family() == DrawingFamily(look.font->family),
-               name + " " + font.family().toUtf8());
+      QVERIFY2(font.family() == DrawingFamily, name + " " + font.family().toUtf8());
       QVERIFY2(font.pixelSize() == look.font->pixels,
                name + " pixel size " + QByteArray::number(font.pixelSize()));
       QVERIFY2(font.weight() == look.font->weight,

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # The portable .exe as it is handed out: a GUI program (no console), linked statically, importing
 # only DLLs that every Windows from 7 to 11 has, with its manifest and version information.
-#   exe-check.sh EXE VERSION
+#   exe-check.sh EXE ARCHITECTURE VERSION    (ARCHITECTURE: x86_64 or i686)
 set -euo pipefail
-exe=$1 version=$2
+exe=$1 architecture=$2 version=$3
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
 grep -q 'Subsystem[[:space:]]*00000002[[:space:]]*(Windows GUI)' <<<"$headers" || fail "not a Windows GUI program"
-grep -q '^Magic[[:space:]]*020b' <<<"$headers" || fail "not a 64-bit (PE32+) program"
+# The file header's machine, which Windows reads first, and the optional header's kind.
+case $architecture in
+  x86_64) machine=i386:x86-64 magic=020b kind="64-bit (PE32+)" ;;
+  i686) machine=i386 magic=010b kind="32-bit (PE32)" ;;
+  *) echo "exe-check.sh: unknown architecture $architecture" >&2; exit 2 ;;
+esac
+grep -q "^architecture: $machine," < <(x86_64-w64-mingw32-objdump -f "$exe") || fail "not code for $architecture"
+grep -q "^Magic[[:space:]]*$magic" <<<"$headers" || fail "not a $kind program"
 # Made for Windows 7 and later, not with the compatibility of programs from before Vista.
 { grep -q '^MajorSubsystemVersion[[:space:]]*6$' <<<"$headers" &&
   grep -q '^MinorSubsystemVersion[[:space:]]*1$' <<<"$headers"; } || fail "subsystem version is not 6.1"
@@ -21,7 +28,8 @@ imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 echo "imports: $(tr '\n' ' ' <<<"$imports")"
 [ -n "$imports" ] || fail "no import table"
 while read -r dll; do
-  [[ $dll =~ $allowed ]] || fail "imports $dll"
+  # Windows reads the names in any case (the 32-bit import library names COMCTL32.DLL).
+  [[ ${dll,,} =~ ${allowed,,} ]] || fail "imports $dll"
 done <<<"$imports"
 
 # The manifest: common controls 6, per-monitor DPI (with the older setting beside it), Windows 7
@@ -41,5 +49,5 @@ for text in ("ProductName", "Тест: единицы измерения инф�
         print(f"FAIL: the version information lacks {text}", file=sys.stderr)
         sys.exit(1)
 PY
-echo "size: $(stat -c %s "$exe") bytes"
+echo "$architecture, size: $(stat -c %s "$exe") bytes"
 exit $status

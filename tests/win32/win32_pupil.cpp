@@ -132,7 +132,7 @@ void Win32Pupil::Look() {
   HWND box = nullptr;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM found) {
+      [](HWND window, LPARAM found) WINAPI -> BOOL {
         if (ClassOf(window) != L"#32770" || !IsWindowVisible(window)) return TRUE;
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;

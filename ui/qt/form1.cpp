@@ -37,14 +37,16 @@ int Pixels(int twips) { return form1::Pixels(twips, 96); }
 
 QColor ToQColor(Rgb color) { return QColor(color.red, color.green, color.blue); }
 
+// The window's one font, inside the program (SetUpLook): Liberation Sans, which has the metrics of
+// Arial, cut to the program's characters and renamed as its licence asks. It draws "Arial" and
+// "MS Sans Serif" alike (no font at hand is closer to MS Sans Serif), on every Linux the same,
+// whatever fonts it has.
+constexpr auto EmbeddedFamily = "Informatics Sans";
+
 // Every size in points is a whole number of pixels at 96 dots per inch, the scale of the places:
 // set in pixels, the text keeps its proportion to the controls whatever the screen reports.
 QFont FontOf(const FontSpec& given) {
-  // A missing family is asked for by its stand-in: asked for the missing one, Qt would have
-  // fontconfig rank every installed font, once per script, before it came to the same stand-in.
-  static const QStringList installed = QFontDatabase::families();
-  const QString family = ToQString(given.family);
-  QFont font(installed.contains(family, Qt::CaseInsensitive) ? family : QFont::substitute(family));
+  QFont font(EmbeddedFamily);
   font.setPixelSize(form1::FontPixels(given.points, 96));
   font.setBold(given.bold);
   return font;
@@ -201,10 +203,8 @@ void SetUpLook() {
   // The built-in Windows style paints a button face flat in its palette colour, on every desktop.
   QApplication::setStyle("Windows");
   QApplication::setPalette(QApplication::style()->standardPalette());
-  // Used only where the font itself is missing. Liberation Sans has the metrics of Arial, and
-  // none of the fonts at hand is closer to MS Sans Serif.
-  QFont::insertSubstitution("Arial", "Liberation Sans");
-  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  QFontDatabase::addApplicationFont(":/fonts/InformaticsSans-Regular.ttf");
+  QFontDatabase::addApplicationFont(":/fonts/InformaticsSans-Bold.ttf");
   // The message boxes' text, so that it does not follow the desktop either.
   QApplication::setFont(FontOf({"MS Sans Serif", 8.25, false}));
   // The 48-pixel image only: every size given here is sent to the window system before the first

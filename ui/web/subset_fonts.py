@@ -1,10 +1,12 @@
 """Writes the page's @font-face rules: Liberation Sans regular and bold, cut down to the characters
-the program can show and embedded as woff2.
+the program can show and embedded as woff2; or, with --ttf, the same two fonts as TrueType files,
+which the Qt window carries.
 
 The SIL Open Font License reserves the names "Liberation" and "Arimo": a cut-down font is a
 Modified Version, so it goes by a name of its own. Its copyright and licence records stay.
 
 usage: subset_fonts.py OUTPUT.css FAMILY REGULAR.ttf BOLD.ttf SOURCE...
+       subset_fonts.py --ttf OUTPUT-REGULAR.ttf OUTPUT-BOLD.ttf FAMILY REGULAR.ttf BOLD.ttf SOURCE...
 The characters: printable ASCII and every other character of the sources (the program's texts).
 """
 
@@ -39,9 +41,9 @@ def renamed(font, family):
     return font
 
 
-def woff2(path, family, shown):
+def cut(path, family, shown, flavor):
     options = subset.Options()
-    options.flavor = "woff2"
+    options.flavor = flavor
     options.layout_features = ["kern"]
     options.name_IDs = sorted(NAMING_RECORDS | {0, 2, 5, 7, 13, 14})
     options.hinting = False
@@ -54,7 +56,7 @@ def woff2(path, family, shown):
     subsetter.subset(font)
     renamed(font, family)
     data = io.BytesIO()
-    font.flavor = "woff2"
+    font.flavor = flavor
     font.save(data)
     return data.getvalue()
 
@@ -63,7 +65,7 @@ def main(output, family, regular, bold, *sources):
     shown = characters(sources)
     rules = []
     for path, weight in ((regular, 400), (bold, 700)):
-        data = base64.b64encode(woff2(path, family, shown)).decode("ascii")
+        data = base64.b64encode(cut(path, family, shown, "woff2")).decode("ascii")
         rules.append(
             f'@font-face{{font-family:"{family}";font-weight:{weight};font-display:block;'
             f'src:url(data:font/woff2;base64,{data})format("woff2")}}'
@@ -72,5 +74,15 @@ def main(output, family, regular, bold, *sources):
         css.write("\n".join(rules) + "\n")
 
 
+def truetype(regular_output, bold_output, family, regular, bold, *sources):
+    shown = characters(sources)
+    for path, output in ((regular, regular_output), (bold, bold_output)):
+        with open(output, "wb") as font:
+            font.write(cut(path, family, shown, None))
+
+
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    if sys.argv[1:2] == ["--ttf"]:
+        truetype(*sys.argv[2:])
+    else:
+        main(*sys.argv[1:])

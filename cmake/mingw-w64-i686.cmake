@@ -1,0 +1,3 @@
+# 32-bit Windows (x86), which also runs on every 64-bit Windows.
+set(CMAKE_SYSTEM_PROCESSOR i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
