@@ -16,8 +16,28 @@ static void StartNoSessionBus() {
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
+// Natively under Wayland the window cannot place itself, GNOME opens its message boxes beside it
+// and lets the keyboard go back to it behind them, and the title bar gains buttons the window does
+// not have. Where the session has an X server (Xwayland, as GNOME and KDE start), the window runs
+// there as on X11; a session without one, or whose DISPLAY leads nowhere, gets Wayland.
+static void ChoosePlatform() {
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
+}
+
+// A desktop's platform theme (GNOME's GTK one, KDE's) would give the message boxes its own icons,
+// a mnemonic on OK and its sizes, and the window its fonts: the plain one keeps them as drawn. Qt
+// would load the desktop's theme plugin before any built-in theme, even one named here, unless it
+// is told not to follow the desktop.
+static void ChoosePlainTheme() {
+  QApplication::setDesktopSettingsAware(false);
+  setenv("QT_QPA_PLATFORMTHEME", "generic", 1);
+}
+
 int main(int, char* argv[]) {
   StartNoSessionBus();
+  ChoosePlatform();
+  ChoosePlainTheme();
   // The program takes no arguments: Qt is shown none of them either.
   int argc = 1;
   QApplication application(argc, argv);

@@ -216,6 +216,14 @@ class Desktop:
                 raise DesktopError(f"{self.wm} did not take on the screen{self._log_tail(wm)}")
             time.sleep(0.02)
 
+    def _wait_for(self, process, socket_path):
+        """Waits for a server's socket to appear."""
+        deadline = time.monotonic() + START_TIMEOUT
+        while not os.path.exists(socket_path):
+            if process.poll() is not None or time.monotonic() > deadline:
+                raise DesktopError(f"{process.args[0]} did not start{self._log_tail(process)}")
+            time.sleep(0.02)
+
     def keep(self):
         """Leaves the folder (logs, screenshots) in place at the exit, for a look after a failure."""
         self.keep_files = True
@@ -260,3 +268,51 @@ class Desktop:
             return os.waitpid(pid, os.WNOHANG)[0] == pid
         except ChildProcessError:  # not our child: gone once /proc no longer has it
             return not os.path.exists(f"/proc/{pid}")
+
+
+class WaylandDesktop(Desktop):
+    """mutter as a headless Wayland compositor on one virtual monitor, as a GNOME session runs it: its own
+    session bus (its remote-desktop and screen-cast APIs live there), pipewire and wireplumber for the
+    screen cast, and Xwayland unless xwayland is False. env carries the variables a GNOME Wayland session
+    sets (WAYLAND_DISPLAY, DISPLAY and XAUTHORITY for Xwayland, XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP, ...),
+    no QT_QPA_PLATFORM: programs choose their platform as on such a desktop."""
+
+    def __init__(self, screen=DEFAULT_SCREEN, xwayland=True):
+        super().__init__(screen=screen)
+        self.xwayland = xwayland
+        self.width, self.height = (int(v) for v in screen.split("x")[:2])
+
+    def _start(self):
+        self.framebuffer = None
+        env = {k: v for k, v in os.environ.items()
+               if k not in SESSION_VARIABLES and not k.startswith(SESSION_PREFIXES)}
+        env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_STATE_HOME=os.path.join(self.home, ".local", "state"))
+        self.env = env
+        self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self._start_bus())
+        pipewire = self._spawn(["pipewire"], env=self.env)
+        self._wait_for(pipewire, os.path.join(self.runtime, "pipewire-0"))
+        self._spawn(["wireplumber"], env=self.env)
+        name = "wayland-test"
+        args = ["mutter", "--wayland", "--headless", "--sm-disable", "--wayland-display", name,
+                "--virtual-monitor", f"{self.width}x{self.height}"]
+        mutter = self._spawn(args + ([] if self.xwayland else ["--no-x11"]), env=self.env)
+        log = self._log_path(args)
+        deadline = time.monotonic() + START_TIMEOUT
+        display = None
+        while not os.path.exists(os.path.join(self.runtime, name)) or (self.xwayland and not display):
+            if mutter.poll() is not None or time.monotonic() > deadline:
+                raise DesktopError(f"mutter did not start{self._log_tail(mutter)}")
+            with open(log, errors="replace") as f:
+                found = re.search(r"Using public X11 display (:\d+)", f.read())
+            display = found and found.group(1)
+            time.sleep(0.02)
+        self.env.update(WAYLAND_DISPLAY=name, XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME",
+                        XDG_SESSION_DESKTOP="gnome", XDG_SESSION_CLASS="user", DESKTOP_SESSION="gnome",
+                        GDMSESSION="gnome")
+        if display:
+            auth = [f for f in os.listdir(self.runtime) if f.startswith(".mutter-Xwaylandauth.")]
+            self.display = display
+            self.env.update(DISPLAY=display, XAUTHORITY=os.path.join(self.runtime, auth[0]))

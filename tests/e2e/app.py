@@ -18,15 +18,17 @@ from xsession import (REACTION, Failure, Framebuffer, WindowPixels, check, count
 PLAIN_TITLE = "plain window"
 
 
-def run_scenario(name, scenario, seed, make_session, wm="openbox", bus=True):
-    """Runs a scenario on a desktop of its own, with a session that make_session makes of it; on a failure
-    keeps the screen and the logs and says where. Returns whether it passed."""
+def run_scenario(name, scenario, seed, make_session, wm="openbox", bus=True, desktop=None):
+    """Runs a scenario on a desktop of its own (an X one with the window manager wm, unless another is
+    given), with a session that make_session makes of it; on a failure keeps the screen and the logs and says
+    where. Returns whether it passed."""
     print(f"{name}: seed {seed}")
     started = time.monotonic()
     passed = False
-    with Desktop(screen=f"{SCREEN_W}x{SCREEN_H}x24", wm=wm, bus=bus, framebuffer=True) as desktop:
-        s = make_session(desktop)
+    with desktop or Desktop(screen=f"{SCREEN_W}x{SCREEN_H}x24", wm=wm, bus=bus, framebuffer=True) as desktop:
+        s = None
         try:
+            s = make_session(desktop)
             scenario(s, random.Random(seed))
             passed = True
         except Failure as failure:
@@ -34,11 +36,13 @@ def run_scenario(name, scenario, seed, make_session, wm="openbox", bus=True):
         finally:
             if not passed:
                 desktop.keep()
+            if not passed and s:
                 print(f"screen at the end: {s.screenshot('failure')}")
                 for app in s.apps:
                     if app.stderr():
                         print(f"program's stderr:\n{app.stderr()}")
-            s.stop()
+            if s:
+                s.stop()
     if passed:
         print(f"{name}: passed in {time.monotonic() - started:.1f} s")
     return passed

@@ -60,3 +60,4 @@ BUTTON_GREEN = (128, 255, 128)  # Command2 to Command4
 STATUS_RED = (192, 0, 0)  # Label7
 GRADE_RED = (128, 0, 0)  # Label14
 CLOCK_GREEN = (0, 64, 0)  # Label11 and Label13
+BOX_GREY = (212, 208, 200)  # a message box's background

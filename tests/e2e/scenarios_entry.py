@@ -1,5 +1,6 @@
 """The program's entry as a desktop starts it: it reads no command line, and every run draws its own test."""
 
+import os
 import time
 
 from places import CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, COMMAND1, COMMAND1_YELLOW, LABEL11, LABEL13
@@ -51,6 +52,48 @@ def scenario_command_line(s, rng):
                   + (f": {b}, not {a}" if what != "client area" else ""))
         app.close()
         print(f"  {' '.join(args)}: the same window")
+
+
+# What a KDE session tells Qt, in its variables and in kdeglobals: another font, icon theme and colours, and
+# icons on dialog buttons.
+KDE_VARIABLES = {"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE", "DESKTOP_SESSION": "plasma",
+                 "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5"}
+KDE_GLOBALS = """[General]
+font=DejaVu Serif,14,-1,5,50,0,0,0,0,0
+[Icons]
+Theme=Adwaita
+[KDE]
+ShowIconsOnPushButtons=true
+[Colors:Window]
+BackgroundNormal=40,40,90
+ForegroundNormal=250,250,0
+[Colors:Button]
+BackgroundNormal=90,40,40
+ForegroundNormal=0,250,250
+"""
+
+
+def scenario_kde_theme(s, rng):
+    """In a KDE session the window and its message box are the very ones of a bare X session."""
+    def seen(app):
+        shown = opening(s, app)
+        app.start()
+        box = app.expect_box(lambda: app.click("Command4"))
+        app.answer(rng.randrange(4))
+        app.click("Command3")
+        app.expect_exit()
+        return shown, box
+
+    bare = seen(s.launch())
+    os.makedirs(s.env["XDG_CONFIG_HOME"], exist_ok=True)
+    with open(os.path.join(s.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
+        f.write(KDE_GLOBALS)
+    s.env.update(KDE_VARIABLES)
+    kde = seen(s.launch())
+    for what, a, b in zip(("place", "frame", "properties", "client area", "message box"), (*bare[0], bare[1]),
+                          (*kde[0], kde[1])):
+        check(a == b, f"in a KDE session the window differs in its {what}"
+              + (f": {b[:2]} against {a[:2]}" if what == "message box" else ""))
 
 
 QUESTIONS_READ = 6  # orders of 22 questions begin in 22!/16! = 5.4e7 ways: four runs collide with p < 1.2e-7

@@ -96,6 +96,7 @@ def whole_test(app, rng):
         for b in distinct[i + 1:]:
             check(boxes[a] != boxes[b], f"the same message box for {a} and {b}")
     print("  boxes (w x h): " + ", ".join(f"{k} {v[0]}x{v[1]}" for k, v in boxes.items()))
+    return boxes
 
 
 def scenario_two_copies(s, rng):

@@ -37,8 +37,8 @@ for lib in libqt6widgets6 libqt6core6 libstdc++6 libc6; do
   for entry in "${entries[@]}"; do [[ ${entry# } == "$lib (>= "[0-9]*")" ]] && found=1; done
   [ -n "$found" ] || fail "Depends lacks a versioned $lib"
 done
-# The window carries its font: no font package is needed or recommended.
-[ -z "$(field Recommends)" ] || fail "Recommends is '$(field Recommends)'"
+# The window carries its font; a Wayland session without Xwayland needs Qt's Wayland plugin.
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends is '$(field Recommends)'"
 
 listing=$(dpkg-deb -c "$deb")
 diff -u <({ cat "$expected"
