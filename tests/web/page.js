@@ -50,12 +50,18 @@ function freshPageForEachTest(use) {
   });
 }
 
-// Opens the page (or another built the same way) in a context of its own and waits until the program takes events. With `time`,
+// Opens the page (or another built the same way) in a context of its own and waits until the
+// program takes events; `mobile` lays it out as a phone's browser does, `touch` gives it a touch
+// screen. With `time`,
 // the page's clock is a fake one, stopped a second after that time, moved on only by the test,
 // and left at the moment the program started. Every error the page
 // reports is kept in page.errors.
-async function open(browser, { dpr = 1, time, viewport = { width: 1000, height: 700 }, url = pageUrl } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: dpr });
+async function open(browser, {
+  dpr = 1, time, viewport = { width: 1000, height: 700 }, url = pageUrl, mobile = false, touch = false,
+} = {}) {
+  const context = await browser.newContext({
+    viewport, deviceScaleFactor: dpr, isMobile: mobile, hasTouch: touch,
+  });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));

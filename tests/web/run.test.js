@@ -172,8 +172,8 @@ test('a whole test with the keyboard', async () => {
 test('Enter, Esc and Space with nothing focused do nothing', async () => {
   const page = await opened();
   await clickClosingBoxes(page, 'Command1');
-  // The click's button went: the focus is on no control.
-  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+  // The click's button went: the focus is on no control, and Tab would start from the first.
+  assert.equal(await page.evaluate(() => !document.activeElement.closest('#Form1 [id]')), true);
   const before = await looks(page);
   for (const key of ['Enter', 'Escape', 'Space']) {
     await page.keyboard.press(key);

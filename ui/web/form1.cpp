@@ -15,7 +15,7 @@ int web_is_selected(const char* id);
 void web_draw_selected(const char* id, int selected);
 void web_draw_visible(const char* id, int visible);
 void web_draw_back_color(const char* id, int red, int green, int blue);
-void web_draw_place(const char* id, int left, int top);
+void web_draw_place(const char* id, int left, int top, int inside);
 void web_order_options(const char* first, const char* second, const char* third,
                        const char* fourth);
 void web_draw_enabled(const char* id, int enabled);
@@ -40,6 +40,16 @@ Form1* page = nullptr;
 
 // The places are at 96 dots per inch, the browser's CSS pixel; the browser scales them.
 int CssPixels(int twips) { return form1::Pixels(twips, 96); }
+
+// Whether a control at that place is seen in its container: the reflowed page, which has no
+// places, shows it only then.
+bool StandsInside(Control control, int left, int top) {
+  const ControlRow& row = *FindControlRow(control);
+  const ControlRow* container = FindControlRow(row.container);
+  const int width = container != nullptr ? container->width : Form1ClientWidth;
+  const int height = container != nullptr ? container->height : Form1ClientHeight;
+  return left < width && top < height && left + row.width > 0 && top + row.height > 0;
+}
 
 // What the runtime has the page draw. It keeps nothing of its own: the page's elements are the
 // state, so one serves every window.
@@ -66,7 +76,8 @@ class PageDrawing final : public form1::WindowDrawing {
   }
 
   void DrawPlace(Control control, int left, int top) override {
-    web_draw_place(NameOf(control).c_str(), CssPixels(left), CssPixels(top));
+    web_draw_place(NameOf(control).c_str(), CssPixels(left), CssPixels(top),
+                   StandsInside(control, left, top));
     // The browser's arrow keys and a screen reader go through the options in the page's order.
     if (FindControlRow(control)->kind == Kind::OptionButton) {
       const auto [first, second, third, fourth] = form1::OptionsInPlaceOrder(page->Runtime());

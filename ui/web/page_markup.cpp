@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form1_layout.h"
 #include "form1_rules.h"
@@ -86,8 +87,11 @@ std::string_view AlignmentOf(Alignment alignment) {
 // The rules that place and paint each control, and the window itself.
 std::string ControlRules() {
   std::ostringstream css;
-  css << "#Form1{left:" << Px(Form1ScreenLeft) << ";top:" << Px(Form1ScreenTop)
-      << ";width:" << Px(Form1ClientWidth) << ";height:" << Px(Form1ClientHeight)
+  // At its screen place where the page has room, moved up and left only as far as it must where
+  // it has not; a pixel is left for its frame.
+  css << "#Form1{left:clamp(1px,100% - " << Px(Form1ClientWidth) << " - 1px," << Px(Form1ScreenLeft)
+      << ");top:clamp(1px,100% - " << Px(Form1ClientHeight) << " - 1px," << Px(Form1ScreenTop)
+      << ");width:" << Px(Form1ClientWidth) << ";height:" << Px(Form1ClientHeight)
       << ";background-color:" << Colour(Form1BackColor) << "}\n";
   std::map<Control, int> layer;
   for (Control container : {Control::Form1, Control::Frame1}) {
@@ -102,8 +106,9 @@ std::string ControlRules() {
     if (!row.font.family.empty()) {
       css << ";font-size:" << form1::FontPixels(row.font.points, 96)
           << "px;font-weight:" << (row.font.bold ? 700 : 400);
-      // The system's colour for control text where the table names none.
-      css << ";color:" << (row.textColor ? Colour(*row.textColor) : "ButtonText");
+      // The desktop's black for control text where the table names none: a system colour is
+      // grey in some browsers.
+      css << ";color:" << Colour(row.textColor.value_or(Rgb{0, 0, 0}));
     }
     if (row.background) css << ";background-color:" << Colour(*row.background);
     if (row.alignment != Alignment::None) css << ";text-align:" << AlignmentOf(row.alignment);
@@ -112,33 +117,14 @@ std::string ControlRules() {
   return css.str();
 }
 
-// The tab stops in order, numbered from 1: the four options share theirs, as one radio group.
-std::map<Control, int> TabIndexes() {
-  std::map<Control, int> indexes;
-  int index = 1;
-  for (const std::vector<Control>& stop : form1::TabStops()) {
-    for (Control control : stop) indexes[control] = index;
-    ++index;
-  }
-  return indexes;
-}
-
-// What the page's elements are made of beside the layout table.
-struct Sources {
-  std::map<Control, int> tabIndexes;
-  std::string titlePicture;  // a data URI
-};
-
-std::string Element(const ControlRow& row, const Sources& sources, const std::string& children) {
+// The title picture is a data URI.
+std::string Element(const ControlRow& row, const std::string& titlePicture,
+                    const std::string& children) {
   std::string attributes = " id=\"" + NameOf(row.control) + '"';
   if (!row.shown) attributes += " hidden";
   if (const form1::Spoken* spoken = form1::SpokenOf(row.control);
       spoken != nullptr && !spoken->description.empty()) {
     attributes += " aria-description=\"" + Escaped(spoken->description) + '"';
-  }
-  std::string stop;
-  if (const auto found = sources.tabIndexes.find(row.control); found != sources.tabIndexes.end()) {
-    stop = " tabindex=\"" + std::to_string(found->second) + '"';
   }
   const std::string caption = Escaped(row.caption);
   switch (row.kind) {
@@ -149,34 +135,44 @@ std::string Element(const ControlRow& row, const Sources& sources, const std::st
              children + "</fieldset>";
     case Kind::OptionButton:
       // The tab stop is the radio button, inside the label that holds its caption.
-      return "<label class=\"option\"" + attributes + "><input type=\"radio\" name=\"answer\"" +
-             stop + "><span>" + caption + "</span></label>";
+      return "<label class=\"option\"" + attributes +
+             "><input type=\"radio\" name=\"answer\"><span>" + caption + "</span></label>";
     case Kind::CommandButton:
-      return "<button type=\"button\" class=\"command\"" + attributes + stop + '>' + caption +
-             "</button>";
+      return "<button type=\"button\" class=\"command\"" + attributes + '>' + caption + "</button>";
     case Kind::PictureBox:
-      return "<img class=\"picture\"" + attributes + stop + " src=\"" + sources.titlePicture +
+      // A tab stop, as every control but the labels and the frame is.
+      return "<img class=\"picture\"" + attributes + " tabindex=\"0\" src=\"" + titlePicture +
              "\" alt=\"" + Escaped(TitlePictureText) + "\">";
   }
   return {};
 }
 
-// The controls of a container in the table's order, each with its own children inside it.
-std::string ChildrenOf(Control container, const Sources& sources) {
-  std::string markup;
+// The controls of a container in their tab order, each with its own children inside it: the
+// page's order is the Tab key's, and a screen reader's.
+std::string ChildrenOf(Control container, const std::string& titlePicture) {
+  std::vector<const ControlRow*> rows;
   for (const ControlRow& row : Form1Controls) {
-    if (row.container != container) continue;
-    markup += Element(row, sources, ChildrenOf(row.control, sources)) + '\n';
+    if (row.container == container) rows.push_back(&row);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const ControlRow* a, const ControlRow* b) {
+    return a->tabIndex < b->tabIndex;
+  });
+  std::string markup;
+  for (const ControlRow* row : rows) {
+    markup += Element(*row, titlePicture, ChildrenOf(row->control, titlePicture)) + '\n';
   }
   return markup;
 }
 
-std::string WindowMarkup(const Sources& sources) {
+std::string WindowMarkup(const std::string& titlePicture) {
   // Drawn at once, but inert until the program has started: a click or key before then checks no
   // option and focuses no button behind the program's back, and a screen reader is not offered
   // controls that do nothing yet (aria-busy alone only asks it to wait for the changes).
+  // Its caption, which the desktop shows in the title bar, as the page's heading for a screen
+  // reader.
   return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) +
-         "\" aria-busy=\"true\" inert>\n" + ChildrenOf(Control::Form1, sources) + "</main>";
+         "\" aria-busy=\"true\" inert>\n<h1 class=\"unseen\">" + Escaped(Form1Caption) + "</h1>\n" +
+         ChildrenOf(Control::Form1, titlePicture) + "</main>";
 }
 
 bool Write(const std::string& path, const std::string& text) {
@@ -198,10 +194,10 @@ int main(int argc, char* argv[]) {
     std::cerr << "page_markup: cannot read " << argv[1] << '\n';
     return 1;
   }
-  const Sources sources{TabIndexes(), "data:image/gif;base64," + Base64(gif)};
   const std::string folder = std::string(argv[2]) + '/';
-  const bool written = Write(folder + "title.txt", Escaped(Form1Caption)) &&
-                       Write(folder + "controls.css", ControlRules()) &&
-                       Write(folder + "window.html", WindowMarkup(sources));
+  const bool written =
+      Write(folder + "title.txt", Escaped(Form1Caption)) &&
+      Write(folder + "controls.css", ControlRules()) &&
+      Write(folder + "window.html", WindowMarkup("data:image/gif;base64," + Base64(gif)));
   return written ? 0 : 1;
 }

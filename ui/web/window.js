@@ -5,7 +5,7 @@
 // program's strings, Asyncify suspends it. Within the library each $name of it is called as name
 // and each C function as _name: the checker (eslint) knows them from the second list.
 /* global mergeInto, LibraryManager, UTF8ToString, Asyncify */
-/* global webControl, webTimer, webEvents, webTake, webBox, webBoxListen */
+/* global webControl, webTimer, webEvents, webTake, webBox, webBoxPlace, webBoxListen */
 /* global _web_tick, _web_click, _web_stop_timer */
 mergeInto(LibraryManager.library, {
   $webControl: function (id) {
@@ -32,7 +32,16 @@ mergeInto(LibraryManager.library, {
 
   web_draw_visible__deps: ['$webControl'],
   web_draw_visible: function (id, visible) {
-    webControl(id).hidden = !visible;
+    const control = webControl(id);
+    // A control that goes with the focus leaves it to the window, as the desktop's does: Tab
+    // starts again from the first stop, not from where the control stood.
+    if (!visible && control.contains(document.activeElement)) {
+      const form = document.getElementById('Form1');
+      form.tabIndex = -1;
+      form.addEventListener('blur', function () { form.removeAttribute('tabindex'); }, {once: true});
+      form.focus({preventScroll: true});
+    }
+    control.hidden = !visible;
   },
 
   web_draw_back_color__deps: ['$webControl'],
@@ -41,10 +50,11 @@ mergeInto(LibraryManager.library, {
   },
 
   web_draw_place__deps: ['$webControl'],
-  web_draw_place: function (id, left, top) {
+  web_draw_place: function (id, left, top, inside) {
     const control = webControl(id);
     control.style.left = left + 'px';
     control.style.top = top + 'px';
+    control.classList.toggle('out-of-sight', !inside);
   },
 
   // The options in the frame in this order, which the arrow keys and a screen reader follow.
@@ -128,9 +138,43 @@ mergeInto(LibraryManager.library, {
   // Enter, Space and Esc close it as OK does. The one box serves every showing, its listeners
   // added once (web_ready), each showing waiting for its own closing.
   $webBox: {closed: null},
-  $webBoxListen__deps: ['$webBox', '$webEvents'],
+  // Over the middle of what is seen of the window, as a desktop's box opens over its owner, and
+  // always inside what is seen of the page (the visual viewport: zoomed, scrolled or pinched):
+  // its text wrapped to the width down to a phone's, drawn smaller where even that is too wide.
+  $webBoxPlace: function () {
+    const box = document.getElementById('Box');
+    const view = window.visualViewport ||
+        {offsetLeft: 0, offsetTop: 0, width: innerWidth, height: innerHeight};
+    const margin = 8;
+    const room = [view.width - 2 * margin, view.height - 2 * margin];
+    box.style.transform = '';
+    box.style.maxWidth = Math.max(room[0], 320 - 2 * margin) + 'px';
+    const scale = Math.min(1, room[0] / box.offsetWidth, room[1] / box.offsetHeight);
+    const size = [box.offsetWidth * scale, box.offsetHeight * scale];
+    if (scale < 1) box.style.transform = 'scale(' + scale + ')';
+    // Both in the layout viewport's coordinates, against which a fixed box stands.
+    const form = document.getElementById('Form1').getBoundingClientRect();
+    let left = Math.max(form.left, view.offsetLeft);
+    let right = Math.min(form.right, view.offsetLeft + view.width);
+    let top = Math.max(form.top, view.offsetTop);
+    let bottom = Math.min(form.bottom, view.offsetTop + view.height);
+    if (right <= left || bottom <= top) {
+      [left, right, top, bottom] = [view.offsetLeft, view.offsetLeft + view.width,
+                                    view.offsetTop, view.offsetTop + view.height];
+    }
+    const within = function (at, low, length, space) {
+      return Math.max(low, Math.min(at, low + space - length));
+    };
+    box.style.left = within((left + right - size[0]) / 2, view.offsetLeft, size[0], view.width) + 'px';
+    box.style.top = within((top + bottom - size[1]) / 2, view.offsetTop, size[1], view.height) + 'px';
+  },
+  $webBoxListen__deps: ['$webBox', '$webBoxPlace', '$webEvents'],
   $webBoxListen: function () {
     const box = document.getElementById('Box');
+    // Kept in view while it is open, whatever the pupil zooms or scrolls.
+    const replace = function () { if (box.open) webBoxPlace(); };
+    (window.visualViewport || window).addEventListener('resize', replace);
+    (window.visualViewport || window).addEventListener('scroll', replace);
     function closed() {
       const resume = webBox.closed;
       webBox.closed = null;
@@ -154,7 +198,7 @@ mergeInto(LibraryManager.library, {
       if (!box.open) closed();
     });
   },
-  web_message_box__deps: ['$Asyncify', '$webBox', '$webEvents'],
+  web_message_box__deps: ['$Asyncify', '$webBox', '$webBoxPlace', '$webEvents'],
   web_message_box: function (prompt, length, information, title) {
     return Asyncify.handleAsync(function () {
       const box = document.getElementById('Box');
@@ -166,10 +210,7 @@ mergeInto(LibraryManager.library, {
         webBox.closed = closed;
         webEvents.boxOpen = true;
         box.showModal();
-        // Over the middle of the window, as a desktop's box opens over its owner.
-        const form = document.getElementById('Form1').getBoundingClientRect();
-        box.style.left = Math.round(form.left + (form.width - box.offsetWidth) / 2) + 'px';
-        box.style.top = Math.round(form.top + (form.height - box.offsetHeight) / 2) + 'px';
+        webBoxPlace();
       });
     });
   },
