@@ -216,13 +216,14 @@ class Desktop:
                 raise DesktopError(f"{self.wm} did not take on the screen{self._log_tail(wm)}")
             time.sleep(0.02)
 
-    def _wait_for(self, process, socket_path):
-        """Waits for a server's socket to appear."""
+    def _wait_until(self, process, found):
+        """Waits, while a server runs, for what found() returns (its socket, its display)."""
         deadline = time.monotonic() + START_TIMEOUT
-        while not os.path.exists(socket_path):
+        while not (value := found()):
             if process.poll() is not None or time.monotonic() > deadline:
-                raise DesktopError(f"{process.args[0]} did not start{self._log_tail(process)}")
+                raise DesktopError(f"{os.path.basename(process.args[0])} did not start{self._log_tail(process)}")
             time.sleep(0.02)
+        return value
 
     def keep(self):
         """Leaves the folder (logs, screenshots) in place at the exit, for a look after a failure."""
@@ -271,15 +272,24 @@ class Desktop:
 
 
 class WaylandDesktop(Desktop):
-    """mutter as a headless Wayland compositor on one virtual monitor, as a GNOME session runs it: its own
-    session bus (its remote-desktop and screen-cast APIs live there), pipewire and wireplumber for the
-    screen cast, and Xwayland unless xwayland is False. env carries the variables a GNOME Wayland session
-    sets (WAYLAND_DISPLAY, DISPLAY and XAUTHORITY for Xwayland, XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP, ...),
-    no QT_QPA_PLATFORM: programs choose their platform as on such a desktop."""
+    """A headless Wayland compositor on one virtual monitor, as a GNOME or KDE session runs it: mutter
+    (compositor "mutter", with pipewire and wireplumber for its screen cast) or KWin ("kwin"), on a session
+    bus of their own, where their remote-desktop, screen-cast and screenshot APIs live, and with Xwayland
+    unless xwayland is False. env carries the variables such a session sets (WAYLAND_DISPLAY, DISPLAY and
+    XAUTHORITY for Xwayland, XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP, ...), no QT_QPA_PLATFORM: programs choose
+    their platform as on such a desktop."""
 
-    def __init__(self, screen=DEFAULT_SCREEN, xwayland=True):
+    SOCKET = "wayland-test"
+    SESSIONS = {
+        "mutter": {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome", "DESKTOP_SESSION": "gnome",
+                   "GDMSESSION": "gnome"},
+        "kwin": {"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE", "DESKTOP_SESSION": "plasmawayland",
+                 "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5"},
+    }
+
+    def __init__(self, screen=DEFAULT_SCREEN, compositor="mutter", xwayland=True):
         super().__init__(screen=screen)
-        self.xwayland = xwayland
+        self.compositor, self.xwayland = compositor, xwayland
         self.width, self.height = (int(v) for v in screen.split("x")[:2])
 
     def _start(self):
@@ -292,27 +302,54 @@ class WaylandDesktop(Desktop):
                    XDG_STATE_HOME=os.path.join(self.home, ".local", "state"))
         self.env = env
         self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self._start_bus())
+        display = self._start_mutter() if self.compositor == "mutter" else self._start_kwin()
+        self.env.update(self.SESSIONS[self.compositor], WAYLAND_DISPLAY=self.SOCKET, XDG_SESSION_TYPE="wayland",
+                        XDG_SESSION_CLASS="user")
+        if display:
+            self.display = display
+            self.env.update(DISPLAY=display)
+
+    def _start_mutter(self):
+        """Starts mutter; returns its Xwayland's display, or None without."""
         pipewire = self._spawn(["pipewire"], env=self.env)
-        self._wait_for(pipewire, os.path.join(self.runtime, "pipewire-0"))
+        self._wait_until(pipewire, lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")))
         self._spawn(["wireplumber"], env=self.env)
-        name = "wayland-test"
-        args = ["mutter", "--wayland", "--headless", "--sm-disable", "--wayland-display", name,
+        args = ["mutter", "--wayland", "--headless", "--sm-disable", "--wayland-display", self.SOCKET,
                 "--virtual-monitor", f"{self.width}x{self.height}"]
         mutter = self._spawn(args + ([] if self.xwayland else ["--no-x11"]), env=self.env)
-        log = self._log_path(args)
-        deadline = time.monotonic() + START_TIMEOUT
-        display = None
-        while not os.path.exists(os.path.join(self.runtime, name)) or (self.xwayland and not display):
-            if mutter.poll() is not None or time.monotonic() > deadline:
-                raise DesktopError(f"mutter did not start{self._log_tail(mutter)}")
-            with open(log, errors="replace") as f:
-                found = re.search(r"Using public X11 display (:\d+)", f.read())
-            display = found and found.group(1)
-            time.sleep(0.02)
-        self.env.update(WAYLAND_DISPLAY=name, XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME",
-                        XDG_SESSION_DESKTOP="gnome", XDG_SESSION_CLASS="user", DESKTOP_SESSION="gnome",
-                        GDMSESSION="gnome")
-        if display:
-            auth = [f for f in os.listdir(self.runtime) if f.startswith(".mutter-Xwaylandauth.")]
-            self.display = display
-            self.env.update(DISPLAY=display, XAUTHORITY=os.path.join(self.runtime, auth[0]))
+        self._wait_until(mutter, lambda: os.path.exists(os.path.join(self.runtime, self.SOCKET)))
+        if not self.xwayland:
+            return None
+
+        def xwayland_display():
+            with open(self._log_path(args), errors="replace") as f:
+                return re.search(r"Using public X11 display (:\d+)", f.read())
+        display = self._wait_until(mutter, xwayland_display).group(1)
+        auth = [f for f in os.listdir(self.runtime) if f.startswith(".mutter-Xwaylandauth.")]
+        self.env.update(XAUTHORITY=os.path.join(self.runtime, auth[0]))
+        return display
+
+    def _start_kwin(self):
+        """Starts KWin; returns its Xwayland's display, or None without. KWin is run from a copy: the file
+        capability Debian gives it (cap_sys_resource) makes exec fail where a container lacks it."""
+        copy = os.path.join(self.tmp, "kwin_wayland")
+        shutil.copy("/usr/bin/kwin_wayland", copy)
+        args = [copy, "--virtual", "--socket", self.SOCKET, "--width", str(self.width), "--height",
+                str(self.height)]
+        kwin = self._spawn(args + (["--xwayland"] if self.xwayland else []),
+                           env=dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1"))
+        self._wait_until(kwin, lambda: os.path.exists(os.path.join(self.runtime, self.SOCKET)))
+        if not self.xwayland:
+            return None
+
+        def xwayland_display():
+            for pid in descendants():
+                try:
+                    with open(f"/proc/{pid}/cmdline", "rb") as f:
+                        command = f.read().split(b"\0")
+                except OSError:
+                    continue
+                if os.path.basename(command[0]) == b"Xwayland" and os.path.exists(
+                        f"/tmp/.X11-unix/X{command[1].decode()[1:]}"):
+                    return command[1].decode()
+        return self._wait_until(kwin, xwayland_display)

@@ -40,7 +40,7 @@ SCENARIOS = {
     "kde_theme": scenario_kde_theme,
 }
 # Scenarios on a Wayland desktop (wayland.py), which needs Debian's python3 for its GObject bindings.
-WAYLAND_SCENARIOS = ("wayland_gnome", "wayland_only")
+WAYLAND_SCENARIOS = ("wayland_gnome", "wayland_kde", "wayland_only")
 # The window manager of a scenario's desktop, where it is not openbox.
 WINDOW_MANAGER_OF = {"window_manager_hints": "mutter"}
 # Scenarios run with no session bus at all, as from a terminal of a bare X session.

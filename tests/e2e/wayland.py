@@ -18,7 +18,7 @@ from gi.repository import Atspi, Gio, GLib  # noqa: E402
 from app import App, Session, run_scenario  # noqa: E402
 from desktop import WaylandDesktop, ends_with_parent  # noqa: E402
 from places import (BOX_GREY, BOX_TITLE, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, LABEL11, LABEL13,  # noqa: E402
-                    PICTURE1, SCREEN_H, SCREEN_W)
+                    PICTURE1)
 from scenarios_entry import focus_frame_shown  # noqa: E402
 from scenarios_test import whole_test  # noqa: E402
 from xsession import REACTION, check, count_colour, wait_until  # noqa: E402
@@ -26,6 +26,9 @@ from xsession import REACTION, check, count_colour, wait_until  # noqa: E402
 BTN_LEFT = 0x110  # linux/input-event-codes.h
 KEYSYMS = {"Return": 0xFF0D, "space": 0x20, "Shift_L": 0xFFE1}
 RD, SC = "org.gnome.Mutter.RemoteDesktop", "org.gnome.Mutter.ScreenCast"
+# The Wayland desktops' monitor: as small as the window and its boxes allow, for each picture of it is
+# copied whole.
+WAYLAND_SCREEN = "1024x768x24"
 OPENING_ROW = PICTURE1[1] + 30  # a row of the opening picture through the title's letters, found first
 
 
@@ -46,8 +49,34 @@ def clock_masked(pixels, width):
 
 
 class Screen:
-    """mutter's one monitor, through a remote-desktop session and the screen cast linked to it: the latest
-    frame (4 bytes a pixel, blue, green, red, unused) and the pointer and keyboard of the session."""
+    """The compositor's one monitor: what it shows (latest(): 4 bytes a pixel, blue, green, red, unused) and a
+    pointer and keyboard on it."""
+
+    def snapshot(self, r, frame=None):
+        """A rectangle of the latest frame, row by row."""
+        x, y, w, h = r
+        frame = frame or self.latest()
+        stride = 4 * self.width
+        return b"".join(frame[row * stride + 4 * x:row * stride + 4 * (x + w)] for row in range(y, y + h))
+
+    def find(self, pixels, width, height, row, blank=lambda pixels, width: pixels):
+        """Where a picture (its pixels, unused byte cleared) stands in the latest frame, or None: found by one
+        row of it, then the whole compared, blank() masking what may differ."""
+        frame = bytes(cleared(self.latest()))
+        line = pixels[4 * width * row:4 * width * (row + 1)]
+        start = frame.find(line)
+        while start >= 0:
+            x, y = start % (4 * self.width) // 4, start // (4 * self.width) - row
+            if start % 4 == 0 and x + width <= self.width and 0 <= y <= self.height - height:
+                if blank(self.snapshot((x, y, width, height), frame), width) == blank(pixels, width):
+                    return x, y
+            start = frame.find(line, start + 1)
+        return None
+
+
+class MutterScreen(Screen):
+    """mutter's monitor through a remote-desktop session and the screen cast linked to it, whose pointer and
+    keyboard it uses."""
 
     def __init__(self, env, width, height, log_path):
         self.width, self.height = width, height
@@ -118,27 +147,6 @@ class Screen:
         with self.lock:
             return self.frame
 
-    def snapshot(self, r, frame=None):
-        """A rectangle of the latest frame, row by row."""
-        x, y, w, h = r
-        frame = frame or self.latest()
-        stride = 4 * self.width
-        return b"".join(frame[row * stride + 4 * x:row * stride + 4 * (x + w)] for row in range(y, y + h))
-
-    def find(self, pixels, width, height, row, blank=lambda pixels, width: pixels):
-        """Where a picture (its pixels, unused byte cleared) stands in the latest frame, or None: found by one
-        row of it, then the whole compared, blank() masking what may differ."""
-        frame = bytes(cleared(self.latest()))
-        line = pixels[4 * width * row:4 * width * (row + 1)]
-        start = frame.find(line)
-        while start >= 0:
-            x, y = start % (4 * self.width) // 4, start // (4 * self.width) - row
-            if start % 4 == 0 and x + width <= self.width and 0 <= y <= self.height - height:
-                if blank(self.snapshot((x, y, width, height), frame), width) == blank(pixels, width):
-                    return x, y
-            start = frame.find(line, start + 1)
-        return None
-
     def move(self, x, y):
         self._call(RD, self.session, RD + ".Session", "NotifyPointerMotionAbsolute",
                    GLib.Variant("(sdd)", (self.stream, float(x), float(y))))
@@ -163,6 +171,57 @@ class Screen:
             pass
 
 
+class KWinScreen(Screen):
+    """KWin's monitor through its ScreenShot2 API, one picture asked for each time; the pointer and keyboard
+    are X's (xdotool), as KWin offers no remote desktop of its own: for windows on Xwayland only."""
+
+    def __init__(self, env, width, height):
+        self.width, self.height, self.env = width, height, env
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+    def latest(self):
+        read_end, write_end = os.pipe()
+        fds = Gio.UnixFDList.new()
+        fds.append(write_end)
+        os.close(write_end)
+        try:
+            reply = self.bus.call_with_unix_fd_list_sync(
+                "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureScreen",
+                GLib.Variant("(sa{sv}h)", ("Virtual-0", {}, 0)), GLib.VariantType("(a{sv})"),
+                Gio.DBusCallFlags.NONE, REACTION * 1000, fds, None)
+            del fds  # KWin has the pipe's write end now, and ends it when it has written the picture
+            info = reply[0].unpack()[0]
+            stride, size = info["stride"], info["stride"] * info["height"]
+            with os.fdopen(read_end, "rb") as f:
+                data = f.read(size)
+        except BaseException:
+            os.close(read_end)
+            raise
+        return b"".join(data[row * stride:row * stride + 4 * self.width] for row in range(self.height))
+
+    def settle(self):
+        """Waits until two pictures in a row are the same."""
+        last = [self.latest()]
+
+        def same():
+            now = self.latest()
+            unchanged, last[0] = now == last[0], now
+            return unchanged
+        wait_until(same, REACTION, "the screen to settle")
+
+    def click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.env, check=True,
+                       timeout=REACTION)
+
+    def key(self, name):
+        subprocess.run(["xdotool", "key", name], env=self.env, check=True, timeout=REACTION)
+
+    def close(self):
+        pass
+
+
 def seat_ready(env):
     """Whether the compositor's seat has the remote-desktop session's pointer and keyboard: a headless mutter
     has no input device before it, and what is sent before clients have bound them is lost."""
@@ -182,11 +241,15 @@ class WaylandSession:
         os.mkdir(self.cwd, 0o700)
         self.opening = opening  # the X11 window's client area as it opens, clock blanked
         self.apps = []
-        self.screen = Screen(self.env, desktop.width, desktop.height, os.path.join(self.tmp, "gst-launch.log"))
-        # mutter makes the session's devices on their first event, which is lost.
-        self.screen.move(0, 0)
-        self.screen.key("Shift_L")
-        wait_until(lambda: seat_ready(self.env), REACTION, "the remote desktop's pointer and keyboard")
+        if desktop.compositor == "kwin":
+            self.screen = KWinScreen(self.env, desktop.width, desktop.height)
+        else:
+            self.screen = MutterScreen(self.env, desktop.width, desktop.height,
+                                       os.path.join(self.tmp, "gst-launch.log"))
+            # mutter makes the session's devices on their first event, which is lost.
+            self.screen.move(0, 0)
+            self.screen.key("Shift_L")
+            wait_until(lambda: seat_ready(self.env), REACTION, "the remote desktop's pointer and keyboard")
         # Qt speaks to screen readers once the accessibility bus says one is listening, as Orca has it say.
         bus = self.screen.bus
         address = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
@@ -392,7 +455,7 @@ def scenario_wayland_only(s, rng):
 
 def run(program, name, seed):
     """Runs a scenario of this module: the X11 window first, then the same program on the Wayland desktop."""
-    xwayland = name == "wayland_gnome"
+    xwayland = name != "wayland_only"
     reference = x11_reference(program, seed, whole=xwayland)
     if reference is None:
         return False
@@ -402,5 +465,7 @@ def run(program, name, seed):
         s.reference = reference
         return s
     scenario = scenario_gnome if xwayland else scenario_wayland_only
+    compositor = "kwin" if name == "wayland_kde" else "mutter"
     return run_scenario(name, scenario, seed, make_session,
-                        desktop=WaylandDesktop(screen=f"{SCREEN_W}x{SCREEN_H}x24", xwayland=xwayland))
+                        desktop=WaylandDesktop(screen=WAYLAND_SCREEN, compositor=compositor,
+                                               xwayland=xwayland))

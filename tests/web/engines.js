@@ -119,7 +119,11 @@ async function webkit() {
       .press().release().perform(),
     press: (key) => driver.actions().keyDown(keys[key] || key).keyUp(keys[key] || key).perform(),
     focus: (selector) => driver.executeScript('document.querySelector(arguments[0]).focus()', selector),
-    screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64')),
+    // After two frames: WebKitGTK's shot can be of the frame before the last change.
+    screenshot: async (file) => {
+      await driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
+      fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64'));
+    },
     viewport,
     goto: (url) => driver.get(url),
     close: async () => {
@@ -139,3 +143,87 @@ function launchEngine(name = process.env.ENGINE) {
 }
 
 module.exports = { launchEngine };
+
+// A clock for the page that stands still unless the test moves it, put in before the page's own
+// scripts: Date, performance.now and the timers. runFor(ms) moves it on, firing each timer that
+// falls due in its turn. Frames (requestAnimationFrame) keep the browser's own time.
+function stoppedClock(time) {
+  let now = time;
+  const base = performance.now();
+  const timers = new Map();
+  let nextId = 1;
+  const RealDate = Date;
+  const FakeDate = function (...args) {
+    if (!new.target) return new RealDate(now).toString();
+    return args.length ? new RealDate(...args) : new RealDate(now);
+  };
+  FakeDate.prototype = RealDate.prototype;
+  FakeDate.now = () => now;
+  FakeDate.UTC = RealDate.UTC;
+  FakeDate.parse = RealDate.parse;
+  window.Date = FakeDate;
+  performance.now = () => base + (now - time);
+  const add = (fn, ms, args, repeat) => {
+    const id = nextId++;
+    const delay = Math.max(0, Number(ms) || 0);
+    timers.set(id, { at: now + delay, fn, args, every: repeat ? Math.max(1, delay) : 0 });
+    return id;
+  };
+  window.setTimeout = (fn, ms, ...args) => add(fn, ms, args, false);
+  window.setInterval = (fn, ms, ...args) => add(fn, ms, args, true);
+  window.clearTimeout = (id) => { timers.delete(id); };
+  window.clearInterval = window.clearTimeout;
+  window.stoppedClock = {
+    runFor(ms) {
+      const end = now + ms;
+      for (;;) {
+        let due = null;
+        for (const [id, timer] of timers) {
+          if (timer.at <= end && (!due || timer.at < due[1].at)) due = [id, timer];
+        }
+        if (!due) break;
+        const [id, timer] = due;
+        now = timer.at;
+        if (timer.every) timer.at += timer.every;
+        else timers.delete(id);
+        if (typeof timer.fn === 'function') timer.fn(...timer.args);
+      }
+      now = end;
+    },
+  };
+}
+
+// The random plays' pages in Firefox: each opened in a new tab at a stopped clock, with the calls
+// play_browser.js makes of a playwright page.
+async function firefoxPlays() {
+  const puppeteer = require('puppeteer-core');
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true,
+  });
+  return {
+    async open({ time, url }) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1000, height: 700 });
+      page.errors = [];
+      page.on('pageerror', (error) => page.errors.push(error.message));
+      page.on('console', (message) => {
+        if (message.type() === 'error') page.errors.push(message.text());
+      });
+      await page.evaluateOnNewDocument(stoppedClock, time + 1000);
+      page.clock = { runFor: (ms) => page.evaluate((by) => window.stoppedClock.runFor(by), ms) };
+      page.context = () => ({ close: () => page.close() });
+      // A tab with a page before it, as a pupil's has: the page's window.close() is refused.
+      await page.goto('about:blank');
+      await page.goto(url);
+      const busy = () => page.evaluate(() => document.getElementById('Form1').hasAttribute('aria-busy'));
+      for (let step = 0; await busy(); ++step) {
+        if (step === 1000) throw new Error('the program did not start within a second');
+        await page.clock.runFor(1);
+      }
+      return page;
+    },
+    close: () => browser.close(),
+  };
+}
+
+module.exports.firefoxPlays = firefoxPlays;

@@ -123,6 +123,17 @@ test('the keyboard: the focus on Command1, Tab through the stops in order, Space
   await page.press('ArrowDown');
   const chosen = await page.evaluate(() => [...document.querySelectorAll('#Frame1 input')].filter((i) => i.checked).length);
   assert.equal(chosen, 1, 'the arrow selects an option');
+  // The marks drawn in the page's black and white, not the system's greys.
+  const marks = await page.evaluate(() => [...document.querySelectorAll('#Frame1 input')].map((i) => {
+    const r = i.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2, i.checked];
+  }));
+  const file = path.join(out, `${page.name}-5-chosen.png`);
+  await page.screenshot(file);
+  const shot = PNG.decode(fs.readFileSync(file));
+  for (const [x, y, checked] of marks) {
+    assert.deepEqual(shot.pixel(Math.floor(x), Math.floor(y)), checked ? Black : [255, 255, 255], `the mark at ${x}, ${y}`);
+  }
 });
 
 test('the boxes: text, icon, modal over the window, closed by OK, Enter, Space and Esc', async () => {

@@ -3,7 +3,7 @@
 // its window, through web_probe.cpp. Each move is handed to the browser on a thread of its own
 // (play_browser.js) and waited for; the page's clock is a stopped fake one that only the play's
 // ticks move on. WEB_PLAY_SEED=s replays the run of seed s; otherwise WEB_PLAY_EVENTS (1000)
-// events from WEB_PLAY_FIRST_SEED (1) on.
+// events from WEB_PLAY_FIRST_SEED (1) on. ENGINE=firefox plays in Firefox ESR, else in Chromium.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');

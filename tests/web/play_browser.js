@@ -6,6 +6,7 @@
 const { workerData } = require('node:worker_threads');
 const { pathToFileURL } = require('node:url');
 const { launch, open, box, closeBox } = require('./page.js');
+const { firefoxPlays } = require('./engines.js');
 
 const Second = 1000;
 const signal = new Int32Array(workerData.signal);
@@ -118,11 +119,17 @@ async function closingBoxes(ticksInBox) {
 const moves = {
   async open(seed) {
     if (page) await page.context().close();
-    browser = browser || await launch();
     aim = aims(seed);
-    page = await open(browser, {
+    const where = {
       time: Date.UTC(2026, 8, 1, 8, 0, 0), url: `${pathToFileURL(process.env.PLAY_PAGE).href}#seed=${seed}`,
-    });
+    };
+    if (process.env.ENGINE === 'firefox') {
+      browser = browser || await firefoxPlays();
+      page = await browser.open(where);
+    } else {
+      browser = browser || await launch();
+      page = await open(browser, where);
+    }
     return read([]);
   },
 

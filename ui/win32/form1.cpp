@@ -1,6 +1,5 @@
 #include "win32/form1.h"
 
-#include <commctrl.h>
 #include <uxtheme.h>
 
 #include <algorithm>
@@ -284,9 +283,14 @@ bool Form1::Create(const ControlRow& row) {
   // gives them the classic look, in the colour and font the window gives; Wine reads empty names
   // as none given and keeps the theme.
   if (row.kind == Kind::Frame || row.kind == Kind::OptionButton) SetWindowTheme(window, L" ", L" ");
+  // Subclassed in place of the class's procedure, not through SetWindowSubclass, whose data Wine
+  // keeps as a window property: one round trip to wineserver at every message, some hundred
+  // before the first frame. A control's GWLP_USERDATA is the program's own.
   if (row.kind == Kind::Frame || row.kind == Kind::CommandButton ||
       !DescriptionOf(row.control).empty()) {
-    SetWindowSubclass(window, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    At(row.control).original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
   }
   // Not drawn yet: the window is shown only once every control is made.
   if (!row.font.family.empty()) {
@@ -355,9 +359,9 @@ LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 // Frame1 is the options' parent, command buttons take a double click as a second click, and a
 // described control tells a screen reader its description.
-LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR, DWORD_PTR form) {
-  auto* self = reinterpret_cast<Form1*>(form);
+LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  const WNDPROC original = self->Find(window)->original;
   switch (message) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -374,7 +378,7 @@ LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LP
       return 0;
     case WM_LBUTTONDBLCLK:
       if (window == self->At(Control::Frame1).window) break;
-      return DefSubclassProc(window, WM_LBUTTONDOWN, wParam, lParam);
+      return CallWindowProcW(original, window, WM_LBUTTONDOWN, wParam, lParam);
     case WM_GETOBJECT: {
       if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) break;
       const ControlWindow* control = self->Find(window);
@@ -391,7 +395,7 @@ LRESULT CALLBACK Form1::ControlProc(HWND window, UINT message, WPARAM wParam, LP
     default:
       break;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallWindowProcW(original, window, message, wParam, lParam);
 }
 
 LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -55,12 +55,12 @@ class Form1 final {
   struct ControlWindow {
     const ControlRow* row;
     HWND window;
-    HBRUSH brush;  // of the runtime's background colour
+    HBRUSH brush;                // of the runtime's background colour
+    WNDPROC original = nullptr;  // the class's procedure, where ControlProc took its place
   };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR, DWORD_PTR form);
+  static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   ControlWindow* Find(HWND window);
   ControlWindow& At(Control control) { return controls_.at(static_cast<std::size_t>(control)); }
