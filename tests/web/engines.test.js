@@ -14,8 +14,6 @@ const { launchEngine } = require('./engines.js');
 const out = process.env.SCREENSHOTS;
 const Black = [0, 0, 0];
 const rgb = (c) => `rgb(${c[0]}, ${c[1]}, ${c[2]})`;
-// WebKitGTK's MiniBrowser keeps its window at least about 450 px wide.
-const Narrow = process.env.ENGINE === 'webkit' ? [600, 900] : [360, 640];
 
 let page;
 test.before(async () => {
@@ -193,37 +191,56 @@ test('a press at a random moment just after OK, and keys right after Enter, each
   await boxClosed();
 });
 
-test('one column in a narrow page: nothing sideways, every control inside, targets of 44 px', async () => {
-  const [width, height] = Narrow;
-  await opened(width, height);
-  await clickClosingBoxes('#Command1');
-  const seen = await page.evaluate(() => {
-    const root = document.documentElement;
-    const found = [];
-    if (root.scrollWidth > root.clientWidth) found.push(`${root.scrollWidth} wide in ${root.clientWidth}`);
-    for (const e of document.querySelectorAll('#Form1 [id]')) {
-      const r = e.getBoundingClientRect();
-      if (!e.checkVisibility() || r.width <= 1) continue;
-      if (r.left < 0 || r.right > root.clientWidth + 0.5) found.push(`${e.id} from ${r.left} to ${r.right}`);
-      const target = e.classList.contains('option') || e.classList.contains('command');
-      if (target && (r.width < 44 || r.height < 44)) found.push(`${e.id} ${r.width}x${r.height}`);
+// The sizes of the screens a pupil has (viewports.test.js has them all in Chromium, with their
+// devices); WebKitGTK's MiniBrowser keeps its window at least about 450 px wide.
+const Sizes = [[320, 568], [360, 640], [390, 844], [768, 1024], [1024, 768], [1366, 768], [640, 400], [320, 200],
+  [800, 500]].filter(([width]) => process.env.ENGINE !== 'webkit' || width >= 600);
+const Window = expected.window.clientPixels;
+
+for (const [width, height] of Sizes) {
+  test(`at ${width}x${height}: the window where it fits, else one column with nothing sideways`, async () => {
+    await opened(width, height);
+    assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight]), [width, height], 'the page\'s size');
+    await clickClosingBoxes('#Command1');
+    const seen = await page.evaluate(() => {
+      const root = document.documentElement;
+      const form = document.getElementById('Form1').getBoundingClientRect();
+      const controls = [];
+      for (const e of document.querySelectorAll('#Form1 [id]')) {
+        const r = e.getBoundingClientRect();
+        if (!e.checkVisibility() || r.width <= 1) continue;
+        controls.push([e.id, e.className.split(' ')[0], r.left, r.right, r.width, r.height]);
+      }
+      return { width: root.clientWidth, height: root.clientHeight, scrollWidth: root.scrollWidth,
+        scrollHeight: root.scrollHeight, form: [form.left + scrollX, form.top + scrollY, form.width, form.height], controls };
+    });
+    if (seen.width >= Window.width + 2) {
+      assert.deepEqual(seen.form, [Math.min(Window.left, seen.width - Window.width - 1),
+        Math.min(Window.top, Math.max(1, seen.height - Window.height - 1)), Window.width, Window.height]);
+      if (seen.height >= Window.height + 2) assert.ok(seen.scrollHeight <= seen.height, 'nothing scrolls');
+    } else {
+      const found = [];
+      if (seen.scrollWidth > seen.width) found.push(`${seen.scrollWidth} wide in ${seen.width}`);
+      for (const [id, kind, left, right, w, h] of seen.controls) {
+        if (left < 0 || right > seen.width + 0.5) found.push(`${id} from ${left} to ${right}`);
+        if ((kind === 'option' || kind === 'command') && (w < 44 || h < 44)) found.push(`${id} ${w}x${h}`);
+      }
+      assert.deepEqual(found, []);
     }
-    return found;
+    await click('#Command2');
+    await boxWith(expected.messages.chooseAnAnswer.prompt);
+    const inView = await page.evaluate(() => {
+      const view = window.visualViewport || { offsetLeft: 0, offsetTop: 0, width: innerWidth, height: innerHeight };
+      const r = document.getElementById('Box').getBoundingClientRect();
+      return r.left >= view.offsetLeft - 0.5 && r.top >= view.offsetTop - 0.5 &&
+        r.right <= view.offsetLeft + view.width + 0.5 && r.bottom <= view.offsetTop + view.height + 0.5;
+    });
+    assert.ok(inView, 'the box inside what is seen');
+    await page.screenshot(path.join(out, `${page.name}-${width}x${height}-box.png`));
+    await click('#BoxOk');
+    await boxClosed();
   });
-  assert.deepEqual(seen, []);
-  await click('#Command2');
-  await boxWith(expected.messages.chooseAnAnswer.prompt);
-  const inView = await page.evaluate(() => {
-    const view = window.visualViewport || { offsetLeft: 0, offsetTop: 0, width: innerWidth, height: innerHeight };
-    const r = document.getElementById('Box').getBoundingClientRect();
-    return r.left >= view.offsetLeft - 0.5 && r.top >= view.offsetTop - 0.5 &&
-      r.right <= view.offsetLeft + view.width + 0.5 && r.bottom <= view.offsetTop + view.height + 0.5;
-  });
-  assert.ok(inView, 'the box inside what is seen');
-  await page.screenshot(path.join(out, `${page.name}-3-narrow-box.png`));
-  await click('#BoxOk');
-  await boxClosed();
-});
+}
 
 test('a whole test with the mouse to its grade and its end', async () => {
   await opened();

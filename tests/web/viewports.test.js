@@ -298,3 +298,48 @@ for (const [name, viewport] of [['the window', { width: 1000, height: 700 }], ['
     await page.context().close();
   });
 }
+
+// The one column is the window's controls placed anew: the same texts, states, roles, names,
+// descriptions and tab order as the window's, at the opening and started.
+test('the one column tells a screen reader and the Tab key what the window tells them', async () => {
+  const told = async (viewport, mobile) => {
+    const page = await open(browser, { viewport, mobile, touch: mobile, dpr: mobile ? 3 : 1 });
+    const session = await page.context().newCDPSession(page);
+    await session.send('DOM.enable');
+    await session.send('Accessibility.enable');
+    const tell = async () => {
+      const { root } = await session.send('DOM.getDocument', { depth: -1 });
+      const nodes = [];
+      for (const id of await page.evaluate(() => [...document.querySelectorAll('#Form1 [id], #Form1 input')]
+        .map((e, i) => { e.dataset.probe = i; return i; }))) {
+        const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector: `[data-probe="${id}"]` });
+        const [node] = (await session.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false })).nodes;
+        nodes.push([node.role && node.role.value, node.name && node.name.value,
+          node.description && node.description.value, node.ignored]);
+      }
+      const states = await page.evaluate(() => [...document.querySelectorAll('#Form1 [id]')].map((e) => [
+        e.id, e.textContent, e.hidden, e.disabled, e.querySelector('input') && e.querySelector('input').checked]));
+      // A round of Tab from where the focus is; the options, whose order is drawn anew, as one.
+      const stops = [];
+      for (let i = 0; i < 6; ++i) {
+        await page.keyboard.press('Tab');
+        stops.push(await page.evaluate(() => {
+          const e = document.activeElement.closest('#Form1 [id]');
+          return e && (e.classList.contains('option') ? 'options' : e.id);
+        }));
+      }
+      return { nodes, states, stops };
+    };
+    const opening = await tell();
+    await page.click('#Command1');
+    const started = await tell();
+    await page.context().close();
+    return { opening, started };
+  };
+  const window = await told({ width: 1000, height: 700 }, false);
+  const column = await told({ width: 390, height: 844 }, true);
+  // The question drawn differs from run to run; its texts are compared at the opening only.
+  assert.deepEqual(column.opening, window.opening);
+  assert.deepEqual(column.started.stops, window.started.stops);
+  assert.deepEqual(column.started.nodes.map((n) => [n[0], n[2], n[3]]), window.started.nodes.map((n) => [n[0], n[2], n[3]]));
+});
