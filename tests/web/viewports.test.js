@@ -343,3 +343,27 @@ test('the one column tells a screen reader and the Tab key what the window tells
   assert.deepEqual(column.started.stops, window.started.stops);
   assert.deepEqual(column.started.nodes.map((n) => [n[0], n[2], n[3]]), window.started.nodes.map((n) => [n[0], n[2], n[3]]));
 });
+
+// Under forced colours (Windows' high contrast) the user's colours win over the window's own.
+test('under forced colours every text takes the user\'s colour', async () => {
+  const page = await open(browser);
+  await page.emulateMedia({ forcedColors: 'active' });
+  await page.click('#Command1');
+  const seen = await page.evaluate(() => {
+    const probe = (colour) => {
+      const e = document.createElement('span');
+      e.style.color = colour;
+      document.body.append(e);
+      const value = getComputedStyle(e).color;
+      e.remove();
+      return value;
+    };
+    const system = new Set([probe('CanvasText'), probe('ButtonText'), probe('LinkText')]);
+    return [...document.querySelectorAll('#Form1 .label, #Form1 legend, #Form1 .option > span, #Form1 .command, #BoxText')]
+      .filter((e) => !system.has(getComputedStyle(e).color)).map((e) => `${e.id || e.parentElement.id} ${getComputedStyle(e).color}`);
+  });
+  await page.screenshot({ path: path.join(out, 'forced-colours-started.png') });
+  assert.deepEqual(seen, []);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
