@@ -1,6 +1,7 @@
-"""The program under a Wayland compositor, as a pupil's GNOME session runs it: mutter headless, seen through
-its screen cast (pipewire, gst-launch-1.0 pipewiresrc) and driven through its remote-desktop D-Bus API and
-AT-SPI. Needs Debian's python3 with python3-gi and the Atspi typelib."""
+"""The program under a Wayland compositor, as a pupil's GNOME or KDE session runs it: mutter headless, seen
+through its screen cast (pipewire, gst-launch-1.0 pipewiresrc) and driven through its remote-desktop D-Bus API,
+or KWin, seen through its ScreenShot2 API and driven through Xwayland; the message boxes through AT-SPI. Needs
+Debian's python3 with python3-gi and the Atspi typelib."""
 
 import os
 import re
