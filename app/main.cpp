@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "qt/form1.h"
 
@@ -19,10 +20,14 @@ static void StartNoSessionBus() {
 // Natively under Wayland the window cannot place itself, GNOME opens its message boxes beside it
 // and lets the keyboard go back to it behind them, and the title bar gains buttons the window does
 // not have. Where the session has an X server (Xwayland, as GNOME and KDE start), the window runs
-// there as on X11; a session without one, or whose DISPLAY leads nowhere, gets Wayland.
+// there as on X11, also where the session asks Qt for Wayland; a session without one, or whose
+// DISPLAY leads nowhere, gets Wayland. Any other platform asked for is kept.
 static void ChoosePlatform() {
   const char* display = std::getenv("DISPLAY");
-  if (display && *display) setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
+  const char* asked = std::getenv("QT_QPA_PLATFORM");
+  const bool waylandOrNone = asked == nullptr || std::string_view(asked).starts_with("wayland") ||
+                             std::string_view(asked).empty();
+  if (display && *display && waylandOrNone) setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
 }
 
 // A desktop's platform theme (GNOME's GTK one, KDE's) would give the message boxes its own icons,

@@ -276,15 +276,16 @@ class WaylandDesktop(Desktop):
     (compositor "mutter", with pipewire and wireplumber for its screen cast) or KWin ("kwin"), on a session
     bus of their own, where their remote-desktop, screen-cast and screenshot APIs live, and with Xwayland
     unless xwayland is False. env carries the variables such a session sets (WAYLAND_DISPLAY, DISPLAY and
-    XAUTHORITY for Xwayland, XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP, ...), no QT_QPA_PLATFORM: programs choose
-    their platform as on such a desktop."""
+    XAUTHORITY for Xwayland, XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP, ...; under KWin QT_QPA_PLATFORM=wayland,
+    as many KDE setups set it): programs choose their platform as on such a desktop."""
 
     SOCKET = "wayland-test"
     SESSIONS = {
         "mutter": {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome", "DESKTOP_SESSION": "gnome",
                    "GDMSESSION": "gnome"},
+        # Many KDE setups ask Qt for Wayland outright.
         "kwin": {"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE", "DESKTOP_SESSION": "plasmawayland",
-                 "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5"},
+                 "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5", "QT_QPA_PLATFORM": "wayland"},
     }
 
     def __init__(self, screen=DEFAULT_SCREEN, compositor="mutter", xwayland=True):

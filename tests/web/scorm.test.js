@@ -7,86 +7,25 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
-const fs = require('node:fs');
-const http = require('node:http');
-const os = require('node:os');
-const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const {
   launch, box, closeBox, click, clickClosingBoxes, answerQuestions, gradeFor, caption,
 } = require('./page.js');
+const {
+  site, content, commits, committed, serve, end, stored, assertTime, callsOf, Entry12, Finish12, Leave12, grade12,
+} = require('./scorm_platform.js');
 
 const Ready = '#Form1:not([aria-busy])';
-// scorm-again's own files, each of its two versions' run-times alone.
-const runTime = path.dirname(require.resolve('scorm-again'));
 
-// The package unpacked, as a platform does on import, with the player and the run-time beside it:
-// one folder that the server serves and that a file:// player opens alike.
-const site = fs.mkdtempSync(path.join(os.tmpdir(), 'scorm-'));
-execFileSync('/usr/bin/python3', ['-m', 'zipfile', '-e', process.env.SCORM_PACKAGE, path.join(site, 'package')]);
-fs.copyFileSync(path.join(__dirname, 'scorm_host.html'), path.join(site, 'host.html'));
-fs.mkdirSync(path.join(site, 'scorm-again'));
-for (const name of ['scorm12.min.js', 'scorm2004.min.js']) {
-  fs.copyFileSync(path.join(runTime, name), path.join(site, 'scorm-again', name));
-}
-
-// The launch file, as a platform reads it: the resource of the default organization's item.
-function launchFile() {
-  const manifest = fs.readFileSync(path.join(site, 'package', 'imsmanifest.xml'), 'utf8');
-  const organization = manifest.match(/<organizations\s+default="([^"]+)"/)[1];
-  const item = manifest.match(new RegExp(`<organization\\s+identifier="${organization}"[^]*?` +
-    '<item\\s[^>]*identifierref="([^"]+)"'))[1];
-  const resource = manifest.match(new RegExp(`<resource\\s[^>]*identifier="${item}"[^>]*>`))[0];
-  return 'package/' + resource.match(/\shref="([^"]+)"/)[1];
-}
-const content = launchFile();
-
-// The platform's server: the site's files, and every commit the run-time posts, kept in order;
-// `committed(n)` resolves once there are n.
-const commits = [];
-const arrivals = new (require('node:events'))();
-const committed = (count) => new Promise((enough) => {
-  const check = () => {
-    if (commits.length < count) return;
-    arrivals.off('commit', check);
-    enough();
-  };
-  arrivals.on('commit', check);
-  check();
-});
-const server = http.createServer((request, response) => {
-  const address = new URL(request.url, 'http://127.0.0.1');
-  if (request.method === 'POST' && address.pathname === '/commit') {
-    let body = '';
-    request.on('data', (chunk) => { body += chunk; });
-    request.on('end', () => {
-      commits.push(JSON.parse(body));
-      arrivals.emit('commit');
-      response.writeHead(200, { 'Content-Type': 'application/json' })
-        .end(JSON.stringify({ result: true, errorCode: 0 }));
-    });
-    return;
-  }
-  const file = path.join(site, path.normalize(decodeURIComponent(address.pathname)));
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) {
-    response.writeHead(404).end();
-    return;
-  }
-  const type = file.endsWith('.js') ? 'text/javascript' : file.endsWith('.xml') ? 'text/xml' : 'text/html';
-  response.writeHead(200, { 'Content-Type': `${type}; charset=utf-8` }).end(fs.readFileSync(file));
-});
 let origin;
 let browser;
 test.before(async () => {
-  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-  origin = `http://127.0.0.1:${server.address().port}`;
+  origin = await serve();
   browser = await launch();
 });
 test.after(async () => {
   await browser.close();
-  server.close();
-  fs.rmSync(site, { recursive: true, force: true });
+  end();
 });
 
 // A player opened in a context of its own, its content started; `messages` holds everything
@@ -123,46 +62,6 @@ async function play({ version = '1.2', launch: where = 'frame', entry, initializ
   const calls = () => host.evaluate(() => window.calls.map((call) => call.map(String)));
   return { context, host, window, messages, calls, started };
 }
-
-// What the platform stores of the attempt: its server's last commit.
-function stored(version = '1.2') {
-  const last = commits.at(-1);
-  if (process.env.SCORM_SHOW) console.log(JSON.stringify(last));
-  const at = (name) => last[(version === '2004' ? 'cmi.' : 'cmi.core.') + name];
-  return version === '2004'
-    ? { raw: at('score.raw'), min: at('score.min'), max: at('score.max'), scaled: at('score.scaled'),
-        status: at('completion_status'), time: at('session_time') }
-    : { raw: at('score.raw'), min: at('score.min'), max: at('score.max'), status: at('lesson_status'),
-        time: at('session_time') };
-}
-
-// A session's time as seconds, from SCORM 1.2's HH:MM:SS or 2004's PT#H#M#S.
-function seconds(time) {
-  const parts = time.match(/^(\d{2,4}):(\d{2}):(\d{2})$/) || time.match(/^PT(\d+)H(\d+)M(\d+)S$/);
-  assert.ok(parts, `a session time: ${time}`);
-  return Number(parts[1]) * 3600 + Number(parts[2]) * 60 + Number(parts[3]);
-}
-
-function assertTime(time, started) {
-  const spent = seconds(time);
-  assert.ok(spent >= 0 && spent <= (Date.now() - started) / 1000 + 1, `${time} within the session`);
-}
-
-// The calls of a SCORM 1.2 session, without what the run-time answered, the times in place as
-// TIME; and each answered as a success.
-function callsOf(calls) {
-  for (const call of calls) assert.notEqual(call.at(-1), 'false', `${call} succeeded`);
-  return calls.map((call) => call.slice(0, -1).map((v, i) => (i === 2 && /time$/.test(call[1]) ? 'TIME' : v)));
-}
-
-// A first launch: the attempt is "not attempted", so its score is not asked for.
-const Entry12 = [['LMSInitialize', ''], ['LMSGetValue', 'cmi.core.lesson_status']];
-// The end of a session: at the program's end, and when the page goes (pagehide).
-const Finish12 = [['LMSSetValue', 'cmi.core.session_time', 'TIME'], ['LMSCommit', ''], ['LMSFinish', '']];
-const Leave12 = [['LMSSetValue', 'cmi.core.session_time', 'TIME'], ['LMSFinish', '']];
-const grade12 = (raw) => [['LMSSetValue', 'cmi.core.score.min', '0'], ['LMSSetValue', 'cmi.core.score.max', '100'],
-  ['LMSSetValue', 'cmi.core.score.raw', raw], ['LMSSetValue', 'cmi.core.lesson_status', 'completed'],
-  ['LMSSetValue', 'cmi.core.session_time', 'TIME'], ['LMSCommit', '']];
 
 // The grade a teacher's platform shows with the letters 5, 4, 3, 2 from 90, 75 and 50 per cent.
 function letter(raw) {
@@ -309,13 +208,11 @@ test('SCORM 2004 where only its API is found', async () => {
   await clickClosingBoxes(window, 'Command3');
   await click(window, 'Command3');
   await window.waitForSelector('#Ended:not([hidden])');
-  const session = (await calls()).map((call) => call.slice(0, -1).map((v, i) => (i === 2 && /time$/.test(call[1]) ? 'TIME' : v)));
-  assert.deepEqual(session, [['Initialize', ''], ['GetValue', 'cmi.completion_status'],
+  assert.deepEqual(callsOf(await calls()), [['Initialize', ''], ['GetValue', 'cmi.completion_status'],
     ['SetValue', 'cmi.score.min', '0'], ['SetValue', 'cmi.score.max', '100'], ['SetValue', 'cmi.score.raw', '88.89'],
     ['SetValue', 'cmi.score.scaled', '0.8889'], ['SetValue', 'cmi.completion_status', 'completed'],
     ['SetValue', 'cmi.session_time', 'TIME'], ['Commit', ''],
     ['SetValue', 'cmi.session_time', 'TIME'], ['Commit', ''], ['Terminate', '']]);
-  for (const call of await calls()) assert.notEqual(call.at(-1), 'false', `${call} succeeded`);
   const record = stored('2004');
   assert.deepEqual({ ...record, time: undefined },
     { raw: '88.89', min: '0', max: '100', scaled: '0.8889', status: 'completed', time: undefined });
