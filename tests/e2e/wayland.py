@@ -1,6 +1,7 @@
-"""The program under a Wayland compositor, as a pupil's GNOME session runs it: mutter headless, seen through
-its screen cast (pipewire, gst-launch-1.0 pipewiresrc) and driven through its remote-desktop D-Bus API and
-AT-SPI. Needs Debian's python3 with python3-gi and the Atspi typelib."""
+"""The program under a Wayland compositor, as a pupil's GNOME or KDE session runs it: mutter headless, seen
+through its screen cast (pipewire, gst-launch-1.0 pipewiresrc) and driven through its remote-desktop D-Bus API,
+or KWin, seen through its ScreenShot2 API and driven through Xwayland; the message boxes through AT-SPI. Needs
+Debian's python3 with python3-gi and the Atspi typelib."""
 
 import os
 import re
@@ -181,25 +182,31 @@ class KWinScreen(Screen):
             env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
 
-    def latest(self):
+    def _capture(self, method, signature, args):
+        """A picture from ScreenShot2 (CaptureScreen or CaptureArea), 4 bytes a pixel, row by row."""
         read_end, write_end = os.pipe()
         fds = Gio.UnixFDList.new()
         fds.append(write_end)
         os.close(write_end)
-        try:
+        with os.fdopen(read_end, "rb") as picture:
             reply = self.bus.call_with_unix_fd_list_sync(
-                "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureScreen",
-                GLib.Variant("(sa{sv}h)", ("Virtual-0", {}, 0)), GLib.VariantType("(a{sv})"),
-                Gio.DBusCallFlags.NONE, REACTION * 1000, fds, None)
-            del fds  # KWin has the pipe's write end now, and ends it when it has written the picture
+                "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", method,
+                GLib.Variant(signature, (*args, {}, 0)), GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE,
+                REACTION * 1000, fds, None)
+            del fds  # KWin holds the pipe's write end now, and closes it once it has written the picture
             info = reply[0].unpack()[0]
-            stride, size = info["stride"], info["stride"] * info["height"]
-            with os.fdopen(read_end, "rb") as f:
-                data = f.read(size)
-        except BaseException:
-            os.close(read_end)
-            raise
-        return b"".join(data[row * stride:row * stride + 4 * self.width] for row in range(self.height))
+            stride, width, height = info["stride"], info["width"], info["height"]
+            data = picture.read(stride * height)
+        return b"".join(data[row * stride:row * stride + 4 * width] for row in range(height))
+
+    def latest(self):
+        return self._capture("CaptureScreen", "(sa{sv}h)", ("Virtual-0",))
+
+    def snapshot(self, r, frame=None):
+        """A rectangle of the screen: of a picture taken, or else asked for alone, which is quicker."""
+        if frame is not None:
+            return super().snapshot(r, frame)
+        return self._capture("CaptureArea", "(iiuua{sv}h)", r)
 
     def settle(self):
         """Waits until two pictures in a row are the same."""

@@ -69,6 +69,20 @@ function letter(raw) {
   return percent >= 90 ? 5 : percent >= 75 ? 4 : percent >= 50 ? 3 : 2;
 }
 
+// The press that ends the program: a frame then shows that the test is over, and a window the
+// player opened closes itself, so there the press is made by the page a moment after this call,
+// which a closed page could not answer.
+async function pressEnd(window, where = 'frame') {
+  if (where !== 'window') {
+    await click(window, 'Command3');
+    await window.waitForSelector('#Ended:not([hidden])');
+    return;
+  }
+  const closed = window.waitForEvent('close');
+  await window.evaluate(() => { setTimeout(() => document.getElementById('Command3').click()); });
+  await closed;
+}
+
 // Starts the test and answers `reached` questions, the first `wrong` of them wrongly.
 async function answer(window, reached, wrong) {
   assert.deepEqual(await clickClosingBoxes(window, 'Command1'), []);
@@ -108,10 +122,7 @@ for (const [index, run] of Runs.entries()) {
     assert.equal(letter(run.raw), grade, 'the platform\'s letter is the window\'s grade');
 
     await closeBox(window);
-    // The end: a window the player opened closes itself, a frame shows that the test is over.
-    const ended = where === 'window' ? window.waitForEvent('close') : window.waitForSelector('#Ended:not([hidden])');
-    await click(window, 'Command3');
-    await ended;
+    await pressEnd(window, where);
     assert.deepEqual(callsOf(await calls()), [...Entry12, ...grade12(run.raw), ...Finish12]);
     const record = stored();
     assert.deepEqual({ ...record, time: undefined },
@@ -125,8 +136,7 @@ for (const [index, run] of Runs.entries()) {
 test('an end before a grade leaves the attempt incomplete, and a later leave sends nothing more', async () => {
   const { context, host, window, messages, calls } = await play();
   await answer(window, 3, 1);
-  await click(window, 'Command3');
-  await window.waitForSelector('#Ended:not([hidden])');
+  await pressEnd(window);
   const session = [...Entry12, ['LMSSetValue', 'cmi.core.lesson_status', 'incomplete'], ...Finish12];
   assert.deepEqual(callsOf(await calls()), session);
   assert.deepEqual([stored().raw, stored().status], ['', 'incomplete']);
@@ -165,8 +175,7 @@ test('a relaunch of an attempt completed with a score leaves the first grade sta
   const first = await play();
   await answer(first.window, 10, 0);
   await clickClosingBoxes(first.window, 'Command3');
-  await click(first.window, 'Command3');
-  await first.window.waitForSelector('#Ended:not([hidden])');
+  await pressEnd(first.window);
   await first.context.close();
   const kept = stored();
   assert.deepEqual([kept.raw, kept.status], ['100', 'completed']);
@@ -178,8 +187,7 @@ test('a relaunch of an attempt completed with a score leaves the first grade sta
   await answer(window, 5, 5);
   await clickClosingBoxes(window, 'Command3');
   assert.equal(await caption(window, 'Label14'), 'Ваша оценка: 2');
-  await click(window, 'Command3');
-  await window.waitForSelector('#Ended:not([hidden])');
+  await pressEnd(window);
   assert.deepEqual(callsOf(await calls()), [['LMSInitialize', ''], ['LMSGetValue', 'cmi.core.lesson_status'],
     ['LMSGetValue', 'cmi.core.score.raw'], ...Finish12]);
   assert.deepEqual([stored().raw, stored().status], ['100', 'completed']);
@@ -206,8 +214,7 @@ test('SCORM 2004 where only its API is found', async () => {
   const { context, window, messages, calls, started } = await play({ version: '2004' });
   await answer(window, 9, 1);
   await clickClosingBoxes(window, 'Command3');
-  await click(window, 'Command3');
-  await window.waitForSelector('#Ended:not([hidden])');
+  await pressEnd(window);
   assert.deepEqual(callsOf(await calls()), [['Initialize', ''], ['GetValue', 'cmi.completion_status'],
     ['SetValue', 'cmi.score.min', '0'], ['SetValue', 'cmi.score.max', '100'], ['SetValue', 'cmi.score.raw', '88.89'],
     ['SetValue', 'cmi.score.scaled', '0.8889'], ['SetValue', 'cmi.completion_status', 'completed'],
@@ -225,8 +232,7 @@ test('a platform whose LMSInitialize fails hears nothing more', async () => {
   const { context, window, messages, calls } = await play({ initialize: 'fails' });
   await answer(window, 5, 1);
   await clickClosingBoxes(window, 'Command3');
-  await click(window, 'Command3');
-  await window.waitForSelector('#Ended:not([hidden])');
+  await pressEnd(window);
   assert.deepEqual(await calls(), [['LMSInitialize', '', 'false']]);
   assert.deepEqual(messages, []);
   await context.close();
@@ -268,9 +274,7 @@ for (const { name, where, base, other, sandbox, alone } of Unreachable) {
     await answer(window, 6, 1);
     assert.deepEqual((await clickClosingBoxes(window, 'Command3')).map((b) => b.text), ['Покажите результат учителю']);
     assert.equal(await caption(window, 'Label14'), `Ваша оценка: ${gradeFor(6, 5)}`);
-    const ended = where === 'window' ? window.waitForEvent('close') : window.waitForSelector('#Ended:not([hidden])');
-    await click(window, 'Command3');
-    await ended;
+    await pressEnd(window, where);
     assert.deepEqual(await calls(), []);
     assert.deepEqual(messages.filter((m) => !Browsers.some((said) => said.test(m))), []);
     await context.close();

@@ -28,7 +28,7 @@ imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 echo "imports: $(tr '\n' ' ' <<<"$imports")"
 [ -n "$imports" ] || fail "no import table"
 while read -r dll; do
-  # Windows reads the names in any case (the 32-bit import library names COMCTL32.DLL).
+  # Windows reads the names in any case, and import libraries differ in theirs.
   [[ ${dll,,} =~ ${allowed,,} ]] || fail "imports $dll"
 done <<<"$imports"
 
