@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+
+#include "form1_runtime.h"
 
 namespace form1 {
 
@@ -31,6 +34,19 @@ std::vector<std::vector<Control>> TabStops() {
     inOptions = option;
   }
   return stops;
+}
+
+std::array<Control, 4> OptionsInPlaceOrder(const Form1Runtime& runtime) {
+  std::array<Control, 4> options = {Control::Option1, Control::Option2, Control::Option3,
+                                    Control::Option4};
+  const auto above = [&](Control a, Control b) {
+    return std::pair(runtime[a].top, runtime[a].left) < std::pair(runtime[b].top, runtime[b].left);
+  };
+  // An insertion sort, stable and, for four, far smaller in the page's wasm than std::sort.
+  for (auto next = options.begin() + 1; next != options.end(); ++next) {
+    std::rotate(std::upper_bound(options.begin(), next, *next, above), next, next + 1);
+  }
+  return options;
 }
 
 std::vector<Control> StackingBottomToTop(Control container) {

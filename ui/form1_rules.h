@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 // The window's rules that every toolkit follows, worked out from the layout table once.
 namespace form1 {
 
+class Form1Runtime;
+
 // Twips (1/1440 inch) to pixels at `dpi` dots per inch, to the nearest pixel: 15 twips a pixel at
 // 96.
 int Pixels(int twips, int dpi);
@@ -19,6 +22,11 @@ int FontPixels(double points, int dpi);
 // The controls the Tab key stops at, in tab order: command buttons, the picture box and the four
 // options as one stop (the stop lists them in tab order). Labels and the frame are passed over.
 std::vector<std::vector<Control>> TabStops();
+
+// The four options in the order the arrow keys go through them: as they stand in the frame now,
+// from the top, of two at one height the left one first, of two in one place the table's first.
+// Hidden ones keep their places.
+std::array<Control, 4> OptionsInPlaceOrder(const Form1Runtime& runtime);
 
 // The controls of one container from the bottom of the stacking to its top: of two overlapping
 // controls the later row lies above, and labels lie beneath all others.

@@ -54,8 +54,10 @@ ControlState& Form1Runtime::At(Control control) {
   return controls_.at(static_cast<std::size_t>(control));
 }
 
+bool Form1Runtime::TakesClicks(Control control) { return KindOf(control) == Kind::CommandButton; }
+
 void Form1Runtime::Click(Control button) {
-  Require(KindOf(button) == Kind::CommandButton, "Click", button);
+  Require(TakesClicks(button), "Click", button);
   const ControlState& buttonState = (*this)[button];
   if (ended_ || !buttonState.visible || !buttonState.enabled) return;
   ClickHandlerOf(button)(state_, *this);

@@ -66,6 +66,8 @@ class Form1Runtime final : public FormsToolkit {
   Form1Runtime(const Form1Runtime&) = delete;
   Form1Runtime& operator=(const Form1Runtime&) = delete;
 
+  // The controls whose clicks the window hands to Click: the command buttons.
+  static bool TakesClicks(Control control);
   // The pupil's click on a command button (mouse or keyboard). A button that is hidden or
   // disabled takes none; after the end nothing is handled.
   void Click(Control button);

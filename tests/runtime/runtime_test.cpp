@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "form1_rules.h"
 #include "recording_moves.h"
 
 namespace {
@@ -210,6 +212,27 @@ TEST(Runtime, AnnouncesTheQuestionTheErrorsAndTheGrade) {
   form.Click(C::Command3);
   expected.emplace_back(expected::GradeText(expected::ExactGrade(5, 2)));
   EXPECT_EQ(form.Announcements(), expected);
+}
+
+// The arrow keys go through the options as they stand: from the top as each start arranges them,
+// of two at one height the left one first, and where all four open in one place, in their order.
+TEST(OptionsInPlaceOrder, FromTheTopAsTheyStand) {
+  RecordingForm opened;
+  EXPECT_EQ(form1::OptionsInPlaceOrder(opened.Runtime()), expected::Options);
+  for (const expected::Arrangement& arrangement : expected::Arrangements) {
+    for (int roll : {arrangement.firstRoll, arrangement.lastRoll}) {
+      SCOPED_TRACE(roll);
+      RecordingForm form;
+      Start(form, InIdOrder(), roll);
+      EXPECT_EQ(form1::OptionsInPlaceOrder(form.Runtime()), arrangement.rows);
+    }
+  }
+  RecordingForm side;
+  side.Runtime().Move(C::Option2, side[C::Option1].left, 2000);
+  side.Runtime().Move(C::Option3, 2000, side[C::Option1].top);
+  side.Runtime().Move(C::Option4, 100, side[C::Option1].top);
+  EXPECT_EQ(form1::OptionsInPlaceOrder(side.Runtime()),
+            (std::array<Control, 4>{C::Option4, C::Option1, C::Option3, C::Option2}));
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ Form1::Form1(RandomSource& random)
     drawing_->DrawCaption(row.control, row.caption);
     widget->setVisible(row.shown);
     if (row.kind == Kind::OptionButton) options_->addButton(static_cast<QRadioButton*>(widget));
-    if (row.kind == Kind::CommandButton) {
+    if (form1::Form1Runtime::TakesClicks(row.control)) {
       connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
               [this, control = row.control] { runtime_.Click(control); });
     }

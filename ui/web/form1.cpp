@@ -7,7 +7,6 @@
 
 #include "form1_layout.h"
 #include "form1_rules.h"
-#include "handlers.h"
 
 // window.js: the DOM calls on the control of that id (its name).
 extern "C" {
@@ -17,6 +16,8 @@ void web_draw_selected(const char* id, int selected);
 void web_draw_visible(const char* id, int visible);
 void web_draw_back_color(const char* id, int red, int green, int blue);
 void web_draw_place(const char* id, int left, int top, int inside);
+void web_order_options(const char* first, const char* second, const char* third,
+                       const char* fourth);
 void web_draw_enabled(const char* id, int enabled);
 void web_start_timer(int interval);
 void web_stop_timer();
@@ -77,6 +78,12 @@ class PageDrawing final : public form1::WindowDrawing {
   void DrawPlace(Control control, int left, int top) override {
     web_draw_place(NameOf(control).c_str(), CssPixels(left), CssPixels(top),
                    StandsInside(control, left, top));
+    // The browser's arrow keys and a screen reader go through the options in the page's order.
+    if (FindControlRow(control)->kind == Kind::OptionButton) {
+      const auto [first, second, third, fourth] = form1::OptionsInPlaceOrder(page->Runtime());
+      web_order_options(NameOf(first).c_str(), NameOf(second).c_str(), NameOf(third).c_str(),
+                        NameOf(fourth).c_str());
+    }
   }
 
   void DrawEnabled(Control control, bool enabled) override {
@@ -114,7 +121,7 @@ PageDrawing drawing;
 Form1::Form1(RandomSource& random) : runtime_(drawing, random) {
   page = this;
   for (const ControlRow& row : Form1Controls) {
-    if (ClickHandlerOf(row.control) != nullptr) {
+    if (form1::Form1Runtime::TakesClicks(row.control)) {
       web_listen(NameOf(row.control).c_str(), static_cast<int>(row.control));
     }
   }

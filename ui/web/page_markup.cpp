@@ -1,18 +1,20 @@
-// Writes Form1 into the page at build time: every control an element at its place, with its
+// Writes Form1's part of the page at build time: every control an element at its place, with its
 // caption, font, colours, alignment, visibility, stacking and tab stop, and what a screen reader is
 // told of it. So the browser draws the whole window before the program has started, and the
 // program only changes what the engine sets.
 //
-// usage: page_markup TEMPLATE OUTPUT
-// The template's @TITLE@, @CONTROLS@ (CSS rules) and @WINDOW@ (markup) are filled in.
+// usage: page_markup TITLE_PICTURE FOLDER
+// Writes into FOLDER, for assemble.py to put into the page: title.txt (the window's caption),
+// controls.css (the rules that place and paint each control and the window) and window.html (the
+// window's markup, with the title picture, a GIF, inside it).
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,22 @@ std::string Escaped(std::string_view text) {
     }
   }
   return escaped;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr std::string_view Digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+    unsigned group = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+    }
+    for (std::size_t i = 0; i < 4; ++i)
+      text += i <= count ? Digits[group >> (18 - 6 * i) & 63] : '=';
+  }
+  return text;
 }
 
 std::string Px(int twips) { return std::to_string(form1::Pixels(twips, 96)) + "px"; }
@@ -99,7 +117,9 @@ std::string ControlRules() {
   return css.str();
 }
 
-std::string Element(const ControlRow& row, const std::string& children) {
+// The title picture is a data URI.
+std::string Element(const ControlRow& row, const std::string& titlePicture,
+                    const std::string& children) {
   std::string attributes = " id=\"" + NameOf(row.control) + '"';
   if (!row.shown) attributes += " hidden";
   if (const form1::Spoken* spoken = form1::SpokenOf(row.control);
@@ -121,15 +141,15 @@ std::string Element(const ControlRow& row, const std::string& children) {
       return "<button type=\"button\" class=\"command\"" + attributes + '>' + caption + "</button>";
     case Kind::PictureBox:
       // A tab stop, as every control but the labels and the frame is.
-      return "<img class=\"picture\"" + attributes +
-             " tabindex=\"0\" src=\"@TITLE_PICTURE@\" alt=\"" + Escaped(TitlePictureText) + "\">";
+      return "<img class=\"picture\"" + attributes + " tabindex=\"0\" src=\"" + titlePicture +
+             "\" alt=\"" + Escaped(TitlePictureText) + "\">";
   }
   return {};
 }
 
 // The controls of a container in their tab order, each with its own children inside it: the
 // page's order is the Tab key's, and a screen reader's.
-std::string ChildrenOf(Control container) {
+std::string ChildrenOf(Control container, const std::string& titlePicture) {
   std::vector<const ControlRow*> rows;
   for (const ControlRow& row : Form1Controls) {
     if (row.container == container) rows.push_back(&row);
@@ -138,11 +158,13 @@ std::string ChildrenOf(Control container) {
     return a->tabIndex < b->tabIndex;
   });
   std::string markup;
-  for (const ControlRow* row : rows) markup += Element(*row, ChildrenOf(row->control)) + '\n';
+  for (const ControlRow* row : rows) {
+    markup += Element(*row, titlePicture, ChildrenOf(row->control, titlePicture)) + '\n';
+  }
   return markup;
 }
 
-std::string WindowMarkup() {
+std::string WindowMarkup(const std::string& titlePicture) {
   // Drawn at once, but inert until the program has started: a click or key before then checks no
   // option and focuses no button behind the program's back, and a screen reader is not offered
   // controls that do nothing yet (aria-busy alone only asks it to wait for the changes).
@@ -150,30 +172,32 @@ std::string WindowMarkup() {
   // reader.
   return "<main id=\"Form1\" aria-label=\"" + Escaped(Form1Caption) +
          "\" aria-busy=\"true\" inert>\n<h1 class=\"unseen\">" + Escaped(Form1Caption) + "</h1>\n" +
-         ChildrenOf(Control::Form1) + "</main>";
+         ChildrenOf(Control::Form1, titlePicture) + "</main>";
 }
 
-void Replace(std::string& text, std::string_view placeholder, const std::string& by) {
-  const std::size_t at = text.find(placeholder);
-  if (at == std::string::npos) throw std::runtime_error("no " + std::string(placeholder));
-  text.replace(at, placeholder.size(), by);
+bool Write(const std::string& path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  return static_cast<bool>(file);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   if (argc != 3) {
-    std::cerr << "usage: page_markup TEMPLATE OUTPUT\n";
+    std::cerr << "usage: page_markup TITLE_PICTURE FOLDER\n";
     return 2;
   }
-  std::ifstream input(argv[1]);
-  std::stringstream page;
-  page << input.rdbuf();
-  std::string text = page.str();
-  Replace(text, "@TITLE@", Escaped(Form1Caption));
-  Replace(text, "@CONTROLS@", ControlRules());
-  Replace(text, "@WINDOW@", WindowMarkup());
-  std::ofstream output(argv[2]);
-  output << text;
-  return output && input ? 0 : 1;
+  std::ifstream picture(argv[1], std::ios::binary);
+  const std::string gif{std::istreambuf_iterator<char>(picture), {}};
+  if (!picture || gif.empty()) {
+    std::cerr << "page_markup: cannot read " << argv[1] << '\n';
+    return 1;
+  }
+  const std::string folder = std::string(argv[2]) + '/';
+  const bool written =
+      Write(folder + "title.txt", Escaped(Form1Caption)) &&
+      Write(folder + "controls.css", ControlRules()) &&
+      Write(folder + "window.html", WindowMarkup("data:image/gif;base64," + Base64(gif)));
+  return written ? 0 : 1;
 }

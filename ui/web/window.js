@@ -55,24 +55,16 @@ mergeInto(LibraryManager.library, {
     control.style.left = left + 'px';
     control.style.top = top + 'px';
     control.classList.toggle('out-of-sight', !inside);
-    // The options in the order they stand on the screen, so that the arrow keys and a screen
-    // reader go through them from the top.
-    if (control.classList.contains('option')) {
-      const frame = control.parentElement;
-      const options = Array.from(frame.querySelectorAll(':scope > .option'));
-      // By their places, which hidden options keep too.
-      const place = function (option) {
-        const style = getComputedStyle(option);
-        return [parseFloat(style.top), parseFloat(style.left)];
-      };
-      const onScreen = options.slice().sort(function (a, b) {
-        const [aTop, aLeft] = place(a);
-        const [bTop, bLeft] = place(b);
-        return aTop - bTop || aLeft - bLeft;
-      });
-      if (onScreen.some(function (option, i) { return option !== options[i]; })) {
-        frame.append.apply(frame, onScreen);
-      }
+  },
+
+  // The options in the frame in this order, which the arrow keys and a screen reader follow.
+  web_order_options__deps: ['$webControl'],
+  web_order_options: function (first, second, third, fourth) {
+    const order = [first, second, third, fourth].map(webControl);
+    const frame = order[0].parentElement;
+    const options = Array.from(frame.querySelectorAll(':scope > .option'));
+    if (order.some(function (option, i) { return option !== options[i]; })) {
+      frame.append.apply(frame, order);
     }
   },
 

@@ -123,18 +123,13 @@ class Form1::Drawing final : public form1::WindowDrawing {
 
   void DrawBackColor(Control control, Rgb color) override {
     ControlWindow& target = form_.At(control);
-    target.background = color;
     DeleteObject(target.brush);
     target.brush = CreateSolidBrush(ColorOf(color));
     InvalidateRect(target.window, nullptr, TRUE);
   }
 
-  void DrawPlace(Control control, int left, int top) override {
-    ControlWindow& target = form_.At(control);
-    target.left = left;
-    target.top = top;
-    form_.Place(target);
-  }
+  // The runtime holds the place, which Place reads.
+  void DrawPlace(Control control, int, int) override { form_.Place(control); }
 
   void DrawEnabled(Control control, bool enabled) override {
     if (control != Control::Timer1) {
@@ -185,6 +180,7 @@ Form1::Form1(RandomSource& random)
   background_ = CreateSolidBrush(ColorOf(Form1BackColor));
   title_ = static_cast<HBITMAP>(
       LoadImageW(instance, MAKEINTRESOURCEW(IDB_TITLE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (title_ == nullptr) return;
   icon_ =
       static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_FORM1), IMAGE_ICON,
                                     GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
@@ -217,12 +213,21 @@ Form1::Form1(RandomSource& random)
                             nullptr, instance, this);
   if (window_ == nullptr) return;
 
-  At(Control::Form1) = {nullptr, window_, 0, 0, Form1BackColor, nullptr};
+  At(Control::Form1) = {nullptr, window_, nullptr};
   // Under Wine each later move, restacking or caption of a child is another call to its server.
-  for (const ControlRow* row : CreationOrder()) Create(*row);
+  const bool controlsMade =
+      std::ranges::all_of(CreationOrder(), [this](const ControlRow* row) { return Create(*row); });
   // Shown but of no size: a screen reader passes over what is hidden, a pupil sees nothing.
-  announcer_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0,
-                               window_, nullptr, instance, nullptr);
+  if (controlsMade) {
+    announcer_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0,
+                                 window_, nullptr, instance, nullptr);
+  }
+  // A window without one of its controls would show a test that cannot be taken.
+  if (announcer_ == nullptr) {
+    DestroyWindow(window_);
+    window_ = nullptr;
+    return;
+  }
   // On a monitor of another scale than the system's, the window learns its own only now.
   if (const UINT dpi = DpiOf(window_); dpi != dpi_) {
     place = outer(dpi);
@@ -259,20 +264,20 @@ std::vector<const ControlRow*> Form1::CreationOrder() {
   return order;
 }
 
-void Form1::Create(const ControlRow& row) {
+bool Form1::Create(const ControlRow& row) {
   const wchar_t* windowClass =
       row.kind == Kind::Label || row.kind == Kind::PictureBox ? L"STATIC" : L"BUTTON";
   const DWORD extended = row.kind == Kind::PictureBox ? WS_EX_STATICEDGE : 0;
   const std::wstring caption =
       row.kind == Kind::PictureBox ? Wide(TitlePictureText) : Shown(row.kind, row.caption);
+  const form1::ControlState& state = runtime_[row.control];
   const HWND window = CreateWindowExW(
-      extended, windowClass, caption.c_str(), StyleOf(row), Pixels(row.left, dpi_),
-      Pixels(row.top, dpi_), Pixels(row.width, dpi_), Pixels(row.height, dpi_),
+      extended, windowClass, caption.c_str(), StyleOf(row), Pixels(state.left, dpi_),
+      Pixels(state.top, dpi_), Pixels(row.width, dpi_), Pixels(row.height, dpi_),
       At(row.container).window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row.control))),
       GetModuleHandleW(nullptr), nullptr);
-  const Rgb background = row.background.value_or(Form1BackColor);
-  At(row.control) = {&row,    window,     row.left,
-                     row.top, background, CreateSolidBrush(ColorOf(background))};
+  if (window == nullptr) return false;
+  At(row.control) = {&row, window, CreateSolidBrush(ColorOf(state.backColor))};
   // With visual styles the group box and the options would draw their text in the theme's colour
   // (under Wine in its font too), not in the table's. A class list that names no theme's class
   // gives them the classic look, in the colour and font the window gives; Wine reads empty names
@@ -291,6 +296,7 @@ void Form1::Create(const ControlRow& row) {
   if (!row.font.family.empty()) {
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)), FALSE);
   }
+  return true;
 }
 
 void Form1::Scale(UINT dpi) {
@@ -298,18 +304,19 @@ void Form1::Scale(UINT dpi) {
   for (const auto& [key, font] : fonts_) DeleteObject(font);
   fonts_.clear();
   for (const ControlRow& row : Form1Controls) {
-    const ControlWindow& control = At(row.control);
-    Place(control);
+    Place(row.control);
     if (!row.font.family.empty()) {
-      SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)), TRUE);
+      SendMessageW(At(row.control).window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row.font)),
+                   TRUE);
     }
   }
 }
 
-void Form1::Place(const ControlWindow& control) {
-  SetWindowPos(control.window, nullptr, Pixels(control.left, dpi_), Pixels(control.top, dpi_),
-               Pixels(control.row->width, dpi_), Pixels(control.row->height, dpi_),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+void Form1::Place(Control control) {
+  const form1::ControlState& place = runtime_[control];
+  const ControlRow& row = *At(control).row;
+  SetWindowPos(At(control).window, nullptr, Pixels(place.left, dpi_), Pixels(place.top, dpi_),
+               Pixels(row.width, dpi_), Pixels(row.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HFONT Form1::FontOf(const FontSpec& given) {
@@ -396,7 +403,7 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {
         const ControlWindow* control = Find(reinterpret_cast<HWND>(lParam));
-        if (control != nullptr && control->row->kind == Kind::CommandButton) {
+        if (control != nullptr && form1::Form1Runtime::TakesClicks(control->row->control)) {
           runtime_.Click(control->row->control);
         }
       }
@@ -454,7 +461,7 @@ HBRUSH Form1::Brush(HDC dc, HWND window) {
   if (control == nullptr) return background_;
   const std::optional<Rgb> text = control->row->textColor;
   SetTextColor(dc, text ? ColorOf(*text) : GetSysColor(COLOR_BTNTEXT));
-  SetBkColor(dc, ColorOf(control->background));
+  SetBkColor(dc, ColorOf(runtime_[control->row->control].backColor));
   return control->brush;
 }
 
@@ -604,13 +611,12 @@ void Form1::Focus(int step) {
   }
 }
 
-// Up and Down select the option above or below on the screen, as the places are arranged.
+// Up and Down select the option above or below on the screen.
 void Form1::MoveWithinOptions(int step) {
   std::vector<HWND> shown;
-  for (Control option : {Control::Option1, Control::Option2, Control::Option3, Control::Option4}) {
+  for (Control option : form1::OptionsInPlaceOrder(runtime_)) {
     if (IsWindowVisible(At(option).window)) shown.push_back(At(option).window);
   }
-  std::ranges::sort(shown, {}, [this](HWND window) { return Find(window)->top; });
   const auto current = std::ranges::find(shown, GetFocus());
   if (current == shown.end()) return;
   const auto index = (current - shown.begin() + step + static_cast<long>(shown.size())) %

@@ -24,7 +24,8 @@ class Form1 final {
   // The WM_TIMER of Timer1.
   static constexpr UINT_PTR Timer1Id = 1;
 
-  // Made() says whether the window came to be; if not, it has no controls and must not be shown.
+  // Made() says whether the window came to be with every control and the title picture; if not,
+  // it has no window at all.
   explicit Form1(RandomSource& random);
   ~Form1();
   Form1(const Form1&) = delete;
@@ -50,13 +51,11 @@ class Form1 final {
  private:
   class Drawing;  // what the runtime has the window draw (form1.cpp)
 
+  // A control's window; its place and colours are the runtime's.
   struct ControlWindow {
     const ControlRow* row;
     HWND window;
-    int left;  // twips within the container, as last moved
-    int top;
-    Rgb background;
-    HBRUSH brush;
+    HBRUSH brush;                // of the runtime's background colour
     WNDPROC original = nullptr;  // the class's procedure, where ControlProc took its place
   };
 
@@ -69,10 +68,11 @@ class Form1 final {
     return controls_.at(static_cast<std::size_t>(control));
   }
   static std::vector<const ControlRow*> CreationOrder();
-  void Create(const ControlRow& row);
+  // False when the control's window could not be made.
+  bool Create(const ControlRow& row);
   // Places, sizes and fonts for the monitor's dots per inch.
   void Scale(UINT dpi);
-  void Place(const ControlWindow& control);
+  void Place(Control control);
   HFONT FontOf(const FontSpec& font);
   HBRUSH Brush(HDC dc, HWND control);
   void DrawButton(const DRAWITEMSTRUCT& item);
