@@ -73,20 +73,37 @@ async function webkit() {
     xvfb.stdio[3].once('data', (data) => resolve(String(data).trim()));
   });
   const port = await freePort();
+  // No session bus: one started for the browser on the display (dbus-launch) outlives it.
   const environment = { ...process.env, DISPLAY: `:${display}`, HOME: home, XDG_RUNTIME_DIR: home,
-    XDG_CACHE_HOME: home, XDG_DATA_HOME: home, XDG_CONFIG_HOME: home };
+    XDG_CACHE_HOME: home, XDG_DATA_HOME: home, XDG_CONFIG_HOME: home,
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(home, 'no-bus')}` };
   delete environment.WAYLAND_DISPLAY;
+  // A process group of its own, so that the browser's web processes, which outlive the driver and
+  // go on writing into the home, end with it.
   const server = spawn(process.env.WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`],
-    { env: environment, stdio: 'ignore' });
+    { env: environment, stdio: 'ignore', detached: true });
   let driver;
   const exited = (child) => (child.exitCode !== null || child.signalCode !== null ? Promise.resolve()
     : new Promise((done) => { child.once('exit', done); }));
-  // The home goes once the driver and the display have: what the browser started there (its
-  // session bus) may still be writing for a moment.
+  const groupGone = async (group) => {
+    for (let tries = 0; tries < 500; ++tries) {
+      try {
+        process.kill(-group, 0);
+      } catch (gone) {
+        return;
+      }
+      await new Promise((resume) => { setTimeout(resume, 20); });
+    }
+  };
+  // The home goes once the driver's group and the display have.
   const end = async () => {
-    server.kill();
+    try {
+      process.kill(-server.pid, 'SIGKILL');
+    } catch (gone) {
+      // it had ended
+    }
     xvfb.kill();
-    await Promise.all([exited(server), exited(xvfb)]);
+    await Promise.all([exited(server), exited(xvfb), groupGone(server.pid)]);
     fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 50 });
   };
   try {
